@@ -1,0 +1,121 @@
+#include <ionwright/outside/ResourceModule.h>
+#include <ionwright/outside/Trace.h>
+#include <ionwright/platform/CString.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <unordered_map>
+
+namespace ionwright::detail {
+extern const unsigned char kStringResources[];
+extern const std::size_t kStringResourcesSize;
+} // namespace ionwright::detail
+
+namespace ionwright {
+
+namespace {
+struct Table {
+    std::once_flag once;
+    std::unordered_map<UINT, std::string> texts;
+};
+Table& table() {
+    static Table t;
+    return t;
+}
+
+void addTo(void* ctx, UINT id, std::string text) {
+    (*static_cast<std::unordered_map<UINT, std::string>*>(ctx))[id] = std::move(text);
+}
+
+std::string unescape(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            char n = s[++i];
+            out += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+void load() {
+    auto& t = table();
+    std::string built(reinterpret_cast<const char*>(detail::kStringResources),
+                      detail::kStringResourcesSize);
+    parseStringTable(built, addTo, &t.texts);
+    if (const char* path = std::getenv("IONWRIGHT_STRINGS"); path && *path) {
+        std::ifstream in(path, std::ios::binary);
+        if (in) {
+            std::stringstream ss;
+            ss << in.rdbuf();
+            parseStringTable(ss.str(), addTo, &t.texts);
+        } else if (GetGlobalTraceLogLevel() >= 2) {
+            TraceLine("String override file %s cannot be read", path);
+        }
+    }
+}
+
+thread_local bool g_libraryContext = false;
+} // namespace
+
+bool parseStringTable(const std::string& text, void (*add)(void*, UINT, std::string), void* ctx) {
+    size_t i = 0;
+    bool allGood = true;
+    while (i < text.size()) {
+        size_t e = text.find('\n', i);
+        if (e == std::string::npos) e = text.size();
+        std::string line = text.substr(i, e - i);
+        i = e + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0) {
+            allGood = false;
+            continue;
+        }
+        char* end = nullptr;
+        unsigned long id = std::strtoul(line.c_str(), &end, 10);
+        if (end != line.c_str() + tab || id > 0xFFFFFFFFul) {
+            allGood = false;
+            continue;
+        }
+        add(ctx, UINT(id), unescape(line.substr(tab + 1)));
+    }
+    return allGood;
+}
+
+void startResourceModule() { std::call_once(table().once, load); }
+
+const char* findStringResource(UINT id) {
+    startResourceModule();
+    auto& t = table();
+    auto it = t.texts.find(id);
+    return it == t.texts.end() ? nullptr : it->second.c_str();
+}
+
+std::string loadStringResource(UINT id) {
+    const char* s = findStringResource(id);
+    return s ? std::string(s) : std::string();
+}
+
+ResourceContextGuard::ResourceContextGuard() : previous_(g_libraryContext) { g_libraryContext = true; }
+ResourceContextGuard::~ResourceContextGuard() { g_libraryContext = previous_; }
+bool ResourceContextGuard::libraryContextCurrent() { return g_libraryContext; }
+
+} // namespace ionwright
+
+BOOL CString::LoadString(UINT id) {
+    ionwright::ResourceContextGuard guard;
+    const char* s = ionwright::findStringResource(id);
+    if (!s) {
+        Empty();
+        return FALSE;
+    }
+    *this = s;
+    return TRUE;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The resource module: the library's string resources by numeric identifier.
+// The set is compiled in from resources/strings.tsv; a file named by IONWRIGHT_STRINGS, in the
+// same "id<TAB>text" format, overrides single texts (localisation).
+#include <ionwright/platform/Win32Types.h>
+
+#include <string>
+
+namespace ionwright {
+
+// The text of a string resource, or null when the set has no such identifier.
+const char* findStringResource(UINT id);
+// The text, or an empty text when absent.
+std::string loadStringResource(UINT id);
+// Starts the module (reads the override file); called at load and safe to call again.
+void startResourceModule();
+// Parses "id<TAB>text" lines; "\t", "\n", "\r" and "\\" in a text are escapes, "#" starts a comment line.
+bool parseStringTable(const std::string& text, void (*add)(void* ctx, UINT id, std::string text), void* ctx);
+
+// Makes the library's resource context current for its lifetime, as the framework's module
+// state guard does; nested guards restore the previous context.
+class ResourceContextGuard {
+public:
+    ResourceContextGuard();
+    ~ResourceContextGuard();
+    ResourceContextGuard(const ResourceContextGuard&) = delete;
+    ResourceContextGuard& operator=(const ResourceContextGuard&) = delete;
+    static bool libraryContextCurrent();
+
+private:
+    bool previous_;
+};
+
+} // namespace ionwright

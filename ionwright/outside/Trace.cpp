@@ -1,0 +1,111 @@
+#include <ionwright/outside/Trace.h>
+
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+struct TraceState {
+    std::mutex mutex;
+    int global = 0;
+    std::map<int, int> zones;
+    std::function<void(const std::string&)> sink;
+    std::shared_ptr<spdlog::logger> logger;
+
+    TraceState() {
+        if (const char* v = std::getenv("IONWRIGHT_TRACE_LEVEL")) global = std::atoi(v);
+        if (const char* z = std::getenv("IONWRIGHT_TRACE_ZONES")) {
+            std::string s(z);
+            size_t i = 0;
+            while (i < s.size()) {
+                size_t e = s.find(',', i);
+                if (e == std::string::npos) e = s.size();
+                std::string item = s.substr(i, e - i);
+                size_t eq = item.find('=');
+                if (eq != std::string::npos)
+                    zones[std::atoi(item.substr(0, eq).c_str())] = std::atoi(item.substr(eq + 1).c_str());
+                i = e + 1;
+            }
+        }
+        logger = std::make_shared<spdlog::logger>("ionwright",
+                                                  std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        logger->set_pattern("[%H:%M:%S.%e] %v");
+        logger->set_level(spdlog::level::trace);
+    }
+    void write(const std::string& line) {
+        std::function<void(const std::string&)> s;
+        {
+            std::lock_guard lock(mutex);
+            s = sink;
+        }
+        if (s)
+            s(line);
+        else
+            logger->info("{}", line);
+    }
+};
+TraceState& state() {
+    static TraceState s;
+    return s;
+}
+} // namespace
+
+int GetGlobalTraceLogLevel() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.global;
+}
+
+int GetZoneTraceLogLevel(int zone) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    auto it = s.zones.find(zone);
+    return it == s.zones.end() ? 0 : it->second;
+}
+
+void TraceLine(const char* format, ...) {
+    va_list args, copy;
+    va_start(args, format);
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format ? format : "", copy);
+    va_end(copy);
+    std::string line;
+    if (n > 0) {
+        std::vector<char> buf(size_t(n) + 1);
+        std::vsnprintf(buf.data(), buf.size(), format, args);
+        line.assign(buf.data(), size_t(n));
+    }
+    va_end(args);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    state().write(line);
+}
+
+namespace ionwright {
+void setGlobalTraceLevel(int level) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.global = level;
+}
+void setZoneTraceLevel(int zone, int level) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.zones[zone] = level;
+}
+void setTraceSink(std::function<void(const std::string&)> sink) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.sink = std::move(sink);
+}
+void OutputDebugString(const char* text) {
+    std::string line(text ? text : "");
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    state().write(line);
+}
+} // namespace ionwright

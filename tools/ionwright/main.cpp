@@ -1,0 +1,81 @@
+#include "Command.h"
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+namespace ionwright::cli {
+
+static std::vector<Command>& table() {
+    static std::vector<Command> t;
+    return t;
+}
+
+Register::Register(Command c) { table().push_back(std::move(c)); }
+const std::vector<Command>& commands() { return table(); }
+
+int fail(const std::string& message, int status) {
+    std::cerr << "ionwright: " << message << "\n";
+    return status;
+}
+
+bool takeOption(Args& args, const std::string& name, std::string& value) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == name) {
+            if (i + 1 >= args.size()) return false;
+            value = args[i + 1];
+            args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool takeFlag(Args& args, const std::string& name) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == name) {
+            args.erase(args.begin() + long(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+static void usage(std::ostream& out) {
+    out << "usage: ionwright <command> [arguments]\n\n"
+           "  --help                 this text\n"
+           "  --version              the library version\n";
+    for (const auto& c : commands()) out << c.summary << "\n";
+}
+
+} // namespace ionwright::cli
+
+int main(int argc, char** argv) {
+    using namespace ionwright::cli;
+    Args args(argv + 1, argv + argc);
+    if (args.empty()) {
+        usage(std::cerr);
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        usage(std::cout);
+        return 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << "ionwright " << IONWRIGHT_VERSION << "\n";
+        return 0;
+    }
+    for (const auto& c : commands()) {
+        if (c.name == args[0]) {
+            try {
+                return c.run(Args(args.begin() + 1, args.end()));
+            } catch (const std::exception& e) {
+                return fail(e.what());
+            } catch (...) {
+                return fail("unexpected error");
+            }
+        }
+    }
+    usage(std::cerr);
+    return fail("unknown command: " + args[0], 2);
+}
