@@ -68,11 +68,14 @@ bool parseStringTable(const std::string& text, void (*add)(void*, UINT, std::str
     bool allGood = true;
     while (i < text.size()) {
         size_t e = text.find('\n', i);
-        if (e == std::string::npos) e = text.size();
+        if (e == std::string::npos)
+            e = text.size();
         std::string line = text.substr(i, e - i);
         i = e + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
         size_t tab = line.find('\t');
         if (tab == std::string::npos || tab == 0) {
             allGood = false;
@@ -89,7 +92,9 @@ bool parseStringTable(const std::string& text, void (*add)(void*, UINT, std::str
     return allGood;
 }
 
-void startResourceModule() { std::call_once(table().once, load); }
+void startResourceModule() {
+    std::call_once(table().once, load);
+}
 
 const char* findStringResource(UINT id) {
     startResourceModule();
@@ -103,9 +108,15 @@ std::string loadStringResource(UINT id) {
     return s ? std::string(s) : std::string();
 }
 
-ResourceContextGuard::ResourceContextGuard() : previous_(g_libraryContext) { g_libraryContext = true; }
-ResourceContextGuard::~ResourceContextGuard() { g_libraryContext = previous_; }
-bool ResourceContextGuard::libraryContextCurrent() { return g_libraryContext; }
+ResourceContextGuard::ResourceContextGuard() : previous_(g_libraryContext) {
+    g_libraryContext = true;
+}
+ResourceContextGuard::~ResourceContextGuard() {
+    g_libraryContext = previous_;
+}
+bool ResourceContextGuard::libraryContextCurrent() {
+    return g_libraryContext;
+}
 
 } // namespace ionwright
 

@@ -14,8 +14,10 @@ const char* findStringResource(UINT id);
 std::string loadStringResource(UINT id);
 // Starts the module (reads the override file); called at load and safe to call again.
 void startResourceModule();
-// Parses "id<TAB>text" lines; "\t", "\n", "\r" and "\\" in a text are escapes, "#" starts a comment line.
-bool parseStringTable(const std::string& text, void (*add)(void* ctx, UINT id, std::string text), void* ctx);
+// Parses "id<TAB>text" lines; "\t", "\n", "\r" and "\\" in a text are escapes, "#" starts a comment
+// line.
+bool parseStringTable(const std::string& text, void (*add)(void* ctx, UINT id, std::string text),
+                      void* ctx);
 
 // Makes the library's resource context current for its lifetime, as the framework's module
 // state guard does; nested guards restore the previous context.
