@@ -106,7 +106,8 @@ TEST(FunctionExtensions, AutotuneParametersAreCopies) {
 
 TEST(FunctionExtensions, MRMIgnoreListHoldsFifty) {
     CMRMDaughterSearchExtension mrm;
-    for (unsigned int i = 0; i < 60; ++i) mrm.AddIgnoreMass(i + 1);
+    for (unsigned int i = 0; i < 60; ++i)
+        mrm.AddIgnoreMass(i + 1);
     EXPECT_EQ(mrm.GetNumIgnoreMasses(), 50u);
     std::string fields = typeFields(mrm);
     CCommaString in(fields);
@@ -120,7 +121,8 @@ TEST(FunctionExtensions, MRMIgnoreListHoldsFifty) {
 
     // Reading takes every trailing field and drops those beyond the fiftieth.
     std::string data = "1,0,0,0,0,0,0,0,0,0,0";
-    for (int i = 0; i < 55; ++i) data += "," + std::to_string(1000 + i);
+    for (int i = 0; i < 55; ++i)
+        data += "," + std::to_string(1000 + i);
     CMRMDaughterSearchExtension back;
     back.Import(data);
     EXPECT_EQ(back.GetNumIgnoreMasses(), 50u);

@@ -22,7 +22,8 @@ TEST(TimedEvents, DefaultsExportTwelveFields) {
 
 TEST(TimedEvents, EverythingSurvivesExportAndImport) {
     CTimedEventsExtension a;
-    for (int i = 0; i < 4; ++i) a.setSwState(i, ("Position " + std::to_string(i)).c_str());
+    for (int i = 0; i < 4; ++i)
+        a.setSwState(i, ("Position " + std::to_string(i)).c_str());
     a.setInfusion("Infuse");
     a.setFlowState("Combined");
     a.setFlowRate(12.5);

@@ -10,11 +10,14 @@ namespace {
 
 using V = CAcquisitionFunctionVocabulary;
 
-CString res(UINT id) { return CString(ionwright::loadStringResource(id)); }
+CString res(UINT id) {
+    return CString(ionwright::loadStringResource(id));
+}
 
 TEST(VocabularyFunctionType, EveryTypeWithATextReadsBack) {
     for (int v = 1; v <= 67; ++v) {
-        if (v == 37 || v == 39) continue;
+        if (v == 37 || v == 39)
+            continue;
         CString text = V::ConvertTypeToString(FunctionType(v));
         ASSERT_FALSE(text.IsEmpty()) << v;
         EXPECT_NE(text, res(22042)) << v;
@@ -67,8 +70,8 @@ TEST(VocabularyIonMode, SingleTexts) {
     struct Case {
         int mode;
         UINT id;
-    } cases[] = {{0, 23021}, {1, 23022},  {2, 23023},  {3, 23024},  {4, 23025},
-                 {5, 23026}, {6, 23033},  {8, 23137},  {9, 23035},  {10, 23036},
+    } cases[] = {{0, 23021},  {1, 23022}, {2, 23023},  {3, 23024},  {4, 23025},
+                 {5, 23026},  {6, 23033}, {8, 23137},  {9, 23035},  {10, 23036},
                  {11, 23038}, {7, 23021}, {12, 23021}, {13, 23021}, {-2, 23021}};
     for (const auto& c : cases) {
         EXPECT_EQ(V::ConvertTypeToString(InstrumentIonMode(c.mode)), res(c.id)) << c.mode;
@@ -112,12 +115,12 @@ TEST(VocabularyCombined, NamesReadAsModeAndPolarity) {
         int mode;
         int polarity;
     } cases[] = {
-        {"ES+", 0, 1},      {"ES-", 0, 0},      {"API+", 1, 1},      {"APcI+", 1, 1},
-        {"API-", 1, 0},     {"APcI-", 1, 0},    {"APPI+", 10, 1},    {"APPI-", 10, 0},
-        {"LDI+", 2, 1},     {"LDI-", 2, 0},     {"EI+", 3, 1},       {"EI-", 3, 0},
-        {"FI+", 4, 1},      {"FI-", 4, 0},      {"FD+", 9, 1},       {"FD-", 9, 0},
-        {"CI+", 5, 1},      {"CI-", 5, 0},      {"LSIMS+", 6, 1},    {"LSIMS-", 6, 0},
-        {"ICP+", 8, 1},     {"ASAP+", 11, 1},   {"ASAP-", 11, 0},    {"NanoFlow+", 12, 1},
+        {"ES+", 0, 1},        {"ES-", 0, 0},    {"API+", 1, 1},   {"APcI+", 1, 1},
+        {"API-", 1, 0},       {"APcI-", 1, 0},  {"APPI+", 10, 1}, {"APPI-", 10, 0},
+        {"LDI+", 2, 1},       {"LDI-", 2, 0},   {"EI+", 3, 1},    {"EI-", 3, 0},
+        {"FI+", 4, 1},        {"FI-", 4, 0},    {"FD+", 9, 1},    {"FD-", 9, 0},
+        {"CI+", 5, 1},        {"CI-", 5, 0},    {"LSIMS+", 6, 1}, {"LSIMS-", 6, 0},
+        {"ICP+", 8, 1},       {"ASAP+", 11, 1}, {"ASAP-", 11, 0}, {"NanoFlow+", 12, 1},
         {"NanoFlow-", 12, 0},
     };
     for (const auto& c : cases) {
@@ -192,9 +195,10 @@ TEST(VocabularyDisplay, SingleSourceNames) {
         bool sign;
         const char* text;
     } cases[] = {
-        {1, 1, true, "API+"}, {0, 0, true, "ES-"}, {10, 1, false, "APPI"}, {6, 0, true, "LSIMS-"},
-        {8, 1, true, "ICP+"}, {12, 1, true, "+"},  {12, 0, true, "-"},    {7, 1, false, ""},
-        {42, 0, true, "-"},   {11, 5, true, "ASAP+"},
+        {1, 1, true, "API+"},   {0, 0, true, "ES-"},  {10, 1, false, "APPI"},
+        {6, 0, true, "LSIMS-"}, {8, 1, true, "ICP+"}, {12, 1, true, "+"},
+        {12, 0, true, "-"},     {7, 1, false, ""},    {42, 0, true, "-"},
+        {11, 5, true, "ASAP+"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(V::ConvertTypeToString(InstrumentIonMode(c.mode), Polarity(c.polarity), c.sign),
@@ -225,9 +229,9 @@ TEST(VocabularyDisplay, AlternatingSourceNamesItself) {
 TEST(VocabularyModes, GetModeTable) {
     struct Case {
         int mode, positive, negative;
-    } cases[] = {{0, 0, 1},   {1, 2, 3},   {2, 4, 5},   {3, 6, 7},   {4, 10, 11},
-                 {5, 8, 9},   {6, 12, 13}, {7, 0, 1},   {8, 16, 16}, {9, 14, 15},
-                 {10, 17, 18}, {11, 21, 22}, {12, 0, 1}, {13, 0, 1}, {-1, 0, 1}};
+    } cases[] = {{0, 0, 1},    {1, 2, 3},    {2, 4, 5},  {3, 6, 7},   {4, 10, 11},
+                 {5, 8, 9},    {6, 12, 13},  {7, 0, 1},  {8, 16, 16}, {9, 14, 15},
+                 {10, 17, 18}, {11, 21, 22}, {12, 0, 1}, {13, 0, 1},  {-1, 0, 1}};
     V v;
     for (const auto& c : cases) {
         EXPECT_EQ(int(v.GetMode(InstrumentIonMode(c.mode), POLARITY_POSITIVE)), c.positive)
