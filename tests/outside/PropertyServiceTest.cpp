@@ -14,8 +14,7 @@ using namespace ionwright;
 namespace {
 
 std::string examplePath() {
-    const char* src = std::getenv("IONWRIGHT_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/examples/simulated-instrument/instrument.ini";
+    return sourceDir() + "/examples/simulated-instrument/instrument.ini";
 }
 
 const char* kSmall = R"(
