@@ -17,7 +17,8 @@ namespace ionwright {
 
 namespace {
 struct Table {
-    std::once_flag once;
+    std::mutex lock;
+    bool loaded = false;
     std::unordered_map<UINT, std::string> texts;
 };
 Table& table() {
@@ -43,8 +44,11 @@ std::string unescape(const std::string& s) {
     return out;
 }
 
+// Called with the table's lock held.
 void load() {
     auto& t = table();
+    t.texts.clear();
+    t.loaded = true;
     std::string built(reinterpret_cast<const char*>(detail::kStringResources),
                       detail::kStringResourcesSize);
     parseStringTable(built, addTo, &t.texts);
@@ -68,22 +72,22 @@ bool parseStringTable(const std::string& text, void (*add)(void*, UINT, std::str
     bool allGood = true;
     while (i < text.size()) {
         size_t e = text.find('\n', i);
-        if (e == std::string::npos)
-            e = text.size();
+        if (e == std::string::npos) e = text.size();
         std::string line = text.substr(i, e - i);
         i = e + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
         size_t tab = line.find('\t');
         if (tab == std::string::npos || tab == 0) {
             allGood = false;
             continue;
         }
+        // Digits only: strtoul alone would let a sign or leading blanks through.
+        bool digits = tab <= 10;
+        for (size_t k = 0; k < tab && digits; ++k) digits = line[k] >= '0' && line[k] <= '9';
         char* end = nullptr;
-        unsigned long id = std::strtoul(line.c_str(), &end, 10);
-        if (end != line.c_str() + tab || id > 0xFFFFFFFFul) {
+        unsigned long long id = digits ? std::strtoull(line.c_str(), &end, 10) : 0;
+        if (!digits || end != line.c_str() + tab || id > 0xFFFFFFFFull) {
             allGood = false;
             continue;
         }
@@ -93,12 +97,21 @@ bool parseStringTable(const std::string& text, void (*add)(void*, UINT, std::str
 }
 
 void startResourceModule() {
-    std::call_once(table().once, load);
+    auto& t = table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    if (!t.loaded) load();
+}
+
+void reloadStringResources() {
+    auto& t = table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    load();
 }
 
 const char* findStringResource(UINT id) {
-    startResourceModule();
     auto& t = table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    if (!t.loaded) load();
     auto it = t.texts.find(id);
     return it == t.texts.end() ? nullptr : it->second.c_str();
 }
@@ -108,15 +121,9 @@ std::string loadStringResource(UINT id) {
     return s ? std::string(s) : std::string();
 }
 
-ResourceContextGuard::ResourceContextGuard() : previous_(g_libraryContext) {
-    g_libraryContext = true;
-}
-ResourceContextGuard::~ResourceContextGuard() {
-    g_libraryContext = previous_;
-}
-bool ResourceContextGuard::libraryContextCurrent() {
-    return g_libraryContext;
-}
+ResourceContextGuard::ResourceContextGuard() : previous_(g_libraryContext) { g_libraryContext = true; }
+ResourceContextGuard::~ResourceContextGuard() { g_libraryContext = previous_; }
+bool ResourceContextGuard::libraryContextCurrent() { return g_libraryContext; }
 
 } // namespace ionwright
 
