@@ -23,24 +23,27 @@ CString numbered(const char* name, int i) {
 
 CMSInstHPLCFile::CMSInstHPLCFile() : CParameterFile(false) {}
 
-CMSInstHPLCFile::~CMSInstHPLCFile() { m_GradientTable.RemoveAll(); }
+CMSInstHPLCFile::~CMSInstHPLCFile() {
+    m_GradientTable.RemoveAll();
+}
 
 int CMSInstHPLCFile::readFloat(const char* name, float& value) {
     double d = value;
-    if (!FindAndReadEntry(CString(name), d, "", "")) return 0;
+    if (!FindAndReadEntry(CString(name), d, "", ""))
+        return 0;
     value = float(d);
     return 1;
 }
 
 int CMSInstHPLCFile::Read(CString fileName) {
-    if (!Open(fileName)) return 0;
+    if (!Open(fileName))
+        return 0;
 
     int ok = 1;
     ok &= FindAndReadEntry(CString(kGradientOverride), m_nGradientOverride, "", "") ? 1 : 0;
     ok &= FindAndReadEntry(CString(kSwitchOverride), m_nSwitchOverride, "", "") ? 1 : 0;
-    ok &= FindAndReadEntry(CString(kPrerunGradientOverride), m_nPrerunGradientOverride, "", "")
-              ? 1
-              : 0;
+    ok &= FindAndReadEntry(CString(kPrerunGradientOverride), m_nPrerunGradientOverride, "", "") ? 1
+                                                                                                : 0;
     ok &= FindAndReadEntry(CString(kRunTimeOverride), m_nRunTimeOverride, "", "") ? 1 : 0;
     ok &= readFloat(kRunTime, m_fRunTime);
     ok &= FindAndReadEntry(CString(kAcquireDAD), m_nAcquireDAD, "", "") ? 1 : 0;
@@ -50,7 +53,8 @@ int CMSInstHPLCFile::Read(CString fileName) {
     if (ok) {
         for (int i = 0;; ++i) {
             CString marker;
-            if (!FindAndReadEntry(numbered(kRow, i), marker, "", "")) break;
+            if (!FindAndReadEntry(numbered(kRow, i), marker, "", ""))
+                break;
             HPLCPumpTimeTableLine row;
             int rowOk = 1;
             rowOk &= readFloat(numbered("Time", i), row.fTime);
@@ -76,7 +80,8 @@ int CMSInstHPLCFile::Read(CString fileName) {
 }
 
 int CMSInstHPLCFile::Write(CString fileName) {
-    if (!New(fileName)) return 0;
+    if (!New(fileName))
+        return 0;
 
     OutputHeading(CString(kHeading));
     OutputLine(1);
@@ -109,7 +114,8 @@ int CMSInstHPLCFile::Write(CString fileName) {
     OutputParameter(CString(kSwitchPattern), m_nSwitchPattern);
 
     // The rows leave the table once they are on disk; a failed write keeps them for another try.
-    if (!Close(true)) return 0;
+    if (!Close(true))
+        return 0;
     m_GradientTable.RemoveAll();
     return 1;
 }

@@ -184,12 +184,27 @@ TEST(HplcFile, AFailedWriteKeepsTheRows) {
 }
 
 TEST(HplcFile, TheShippedExampleReads) {
-    std::string path = std::string(std::getenv("IONWRIGHT_SOURCE_DIR")) +
-                       "/examples/instrument/gradient.hplc";
+    std::string path =
+        std::string(std::getenv("IONWRIGHT_SOURCE_DIR")) + "/examples/instrument/gradient.hplc";
     CMSInstHPLCFile f;
     ASSERT_EQ(f.Read(CString(path)), 1);
     EXPECT_EQ(f.m_GradientTable.GetCount(), 4);
     EXPECT_FLOAT_EQ(f.GetRunTime(), 12.5f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HplcCommand, ShowsTheExampleAndFailsOnAMissingFile) {
+    auto r = iwtest::runCli({"hplc", "show", iwtest::example("gradient.hplc")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Column Name                C18 2.1 x 50 mm 1.7 um"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Gradient rows              4"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("     3   10.1000    0.3000  95.0000"), std::string::npos) << r.out;
+    EXPECT_EQ(iwtest::runCli({"hplc", "show", iwtest::scratchDir() + "/none.hplc"}).status, 1);
+    EXPECT_EQ(iwtest::runCli({"hplc"}).status, 2);
 }
 
 } // namespace

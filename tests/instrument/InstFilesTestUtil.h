@@ -19,7 +19,8 @@ inline std::string scratchDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (char& c : name)
-        if (c == '/') c = '_';
+        if (c == '/')
+            c = '_';
     std::filesystem::path dir = base / "scratch" / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -41,7 +42,8 @@ inline std::string readText(const std::string& path) {
 inline std::vector<std::string> readLines(const std::string& path) {
     std::vector<std::string> lines;
     std::istringstream in(readText(path));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -49,10 +51,51 @@ inline std::vector<std::string> readLines(const std::string& path) {
 inline std::string crlf(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '\n') out += '\r';
+        if (c == '\n')
+            out += '\r';
         out += c;
     }
     return out;
+}
+
+} // namespace iwtest
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace iwtest {
+
+struct CliResult {
+    int status = -1;
+    std::string out;
+};
+
+// Runs the built command-line tool with the words given (quoted for the shell) and collects its
+// standard output; standard error goes to the test's log.
+inline CliResult runCli(const std::vector<std::string>& words) {
+    std::string command = std::string("'") + std::getenv("IONWRIGHT_CLI") + "'";
+    for (const auto& w : words) {
+        std::string q;
+        for (char c : w)
+            q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        command += " '" + q + "'";
+    }
+    CliResult r;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p)
+        return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.out.append(buf.data(), n);
+    int raw = ::pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+inline std::string example(const std::string& name) {
+    return std::string(std::getenv("IONWRIGHT_SOURCE_DIR")) + "/examples/instrument/" + name;
 }
 
 } // namespace iwtest

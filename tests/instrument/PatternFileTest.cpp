@@ -90,14 +90,14 @@ TEST(PatternFile, ParsesLikeTheScanFormat) {
     };
     const Case cases[] = {
         {"1.5,2.5,1,3", true, {1.5, 2.5, 1, 3}},
-        {"  1.5, 2.5,\t1, 3", true, {1.5, 2.5, 1, 3}},       // white space before numbers
+        {"  1.5, 2.5,\t1, 3", true, {1.5, 2.5, 1, 3}}, // white space before numbers
         {"+1e2,-2.5E-1,-1,+4 trailing", true, {100, -0.25, -1, 4}},
-        {"1,2,3,4,5", true, {1, 2, 3, 4}},                   // more than four values
-        {"1.5 ,2.5,1,3", false, {}},                         // nothing before a comma
+        {"1,2,3,4,5", true, {1, 2, 3, 4}}, // more than four values
+        {"1.5 ,2.5,1,3", false, {}},       // nothing before a comma
         {"1.5,2.5,1", false, {}},
-        {"1.5,2.5,1.7,3", false, {}},                        // the state is an integer
+        {"1.5,2.5,1.7,3", false, {}}, // the state is an integer
         {"1,2,2147483647,-2147483648", true, {1, 2, 2147483647, -2147483647 - 1}},
-        {"1,2,2147483648,0", false, {}},                     // beyond 32 bits
+        {"1,2,2147483648,0", false, {}}, // beyond 32 bits
         {"+-1,2,3,4", false, {}},
         {"1,2,3,+-4", false, {}},
         {"x,2,3,4", false, {}},
@@ -120,8 +120,10 @@ TEST(PatternFile, ParsesLikeTheScanFormat) {
 
 TEST(PatternFile, NumbersDoNotDependOnTheLocale) {
     const char* set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    if (!set) set = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
-    if (!set) GTEST_SKIP() << "no locale with a decimal comma installed";
+    if (!set)
+        set = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    if (!set)
+        GTEST_SKIP() << "no locale with a decimal comma installed";
     PatternPoint p;
     bool ok = CPatternFile::ParseLine("1.5,2.25,1,3", p);
     CString line = CPatternFile::FormatLine(PatternPoint{1.5, 2.25, 1, 3});
@@ -175,13 +177,26 @@ TEST(PatternFile, FileFoundOnlyForReadableFiles) {
 }
 
 TEST(PatternFile, TheShippedExampleReads) {
-    std::string path = std::string(std::getenv("IONWRIGHT_SOURCE_DIR")) +
-                       "/examples/instrument/raster.ptn";
+    std::string path =
+        std::string(std::getenv("IONWRIGHT_SOURCE_DIR")) + "/examples/instrument/raster.ptn";
     MessageBoxRecorder log;
     CPatternFile p;
     ASSERT_TRUE(p.Read(CString(path)));
     EXPECT_EQ(p.GetNumberOfEntries(), 97);
     EXPECT_EQ(log.count(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PatternCommand, ShowsTheExampleAndFailsOnAMissingFile) {
+    auto r = iwtest::runCli({"pattern", "show", iwtest::example("raster.ptn")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("97 points\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("     0      -4.500000      -3.000000      1      3"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(iwtest::runCli({"pattern", "show", iwtest::scratchDir() + "/none.ptn"}).status, 1);
 }
 
 } // namespace

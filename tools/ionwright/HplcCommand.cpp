@@ -10,9 +10,11 @@ namespace ionwright::cli {
 namespace {
 
 int run(const Args& args) {
-    if (args.size() != 2 || args[0] != "show") return fail("usage: ionwright hplc show FILE", 2);
+    if (args.size() != 2 || args[0] != "show")
+        return fail("usage: ionwright hplc show FILE", 2);
     FileInfo info;
-    if (!fileInfo(args[1], info) || !info.regular) return fail("cannot open " + args[1]);
+    if (!fileInfo(args[1], info) || !info.regular)
+        return fail("cannot open " + args[1]);
     CMSInstHPLCFile hplc;
     int ok = hplc.Read(CString(args[1]));
     std::printf("%-26s %g\n", "Run Time", double(hplc.m_fRunTime));
@@ -35,12 +37,14 @@ int run(const Args& args) {
                     double(r.fFlowRate), double(r.fPercentA), double(r.fPercentB),
                     double(r.fPercentC), double(r.fPercentD), r.nCurve);
     }
-    if (!ok) return fail("the HPLC description " + args[1] + " lacks needed entries");
+    if (!ok)
+        return fail("the HPLC description " + args[1] + " lacks needed entries");
     return 0;
 }
 
 } // namespace
 
-static Register reg({"hplc", "  hplc show FILE                      an HPLC description file", run});
+static Register reg({"hplc", "  hplc show FILE                      an HPLC description file",
+                     run});
 
 } // namespace ionwright::cli

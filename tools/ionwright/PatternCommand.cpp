@@ -9,10 +9,13 @@ namespace ionwright::cli {
 namespace {
 
 int run(const Args& args) {
-    if (args.size() != 2 || args[0] != "show") return fail("usage: ionwright pattern show FILE", 2);
+    if (args.size() != 2 || args[0] != "show")
+        return fail("usage: ionwright pattern show FILE", 2);
     CPatternFile pattern;
-    if (!pattern.FileFound(CString(args[1]))) return fail("cannot open " + args[1]);
-    if (!pattern.Read(CString(args[1]))) return fail("cannot read " + args[1]);
+    if (!pattern.FileFound(CString(args[1])))
+        return fail("cannot open " + args[1]);
+    if (!pattern.Read(CString(args[1])))
+        return fail("cannot read " + args[1]);
     std::printf("%d points\n", pattern.GetNumberOfEntries());
     std::printf("%6s %14s %14s %6s %6s\n", "point", "x", "y", "state", "width");
     for (int i = 0; i < pattern.GetNumberOfEntries(); ++i)
@@ -23,6 +26,7 @@ int run(const Args& args) {
 
 } // namespace
 
-static Register reg({"pattern", "  pattern show FILE                   a laser raster pattern", run});
+static Register reg({"pattern", "  pattern show FILE                   a laser raster pattern",
+                     run});
 
 } // namespace ionwright::cli
