@@ -6,6 +6,10 @@
 
 #include <ionwright/platform/MessageBox.h>
 
+#include "common/RegistrySandbox.h"
+
+#include <ionwright/instrument/MSDefinitions.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -267,10 +271,22 @@ TEST(SampleList, InitialiseClearsOnlyItsOwnFields) {
     EXPECT_EQ(s.GetNumMasses(), 1); // the count is left to the next whole-file read
 }
 
-TEST(SampleList, TheFileNameComesFromStatusItem83) {
+using SampleListFolder = iwtest::RegistrySandbox;
+
+TEST_F(SampleListFolder, TheFileNameComesFromStatusItem83) {
     OBStatusSetString(83, "C:\\Orbanta\\SampleDB");
-    CSampleListInterface s;
-    EXPECT_EQ(s.GetSampleListFilename(), "C:\\Orbanta\\SampleDB\\SampleListInterface.txt");
+    EXPECT_EQ(CSampleListInterface().GetSampleListFilename(),
+              "C:\\Orbanta\\SampleDB\\SampleListInterface.txt");
+    // A chromatography-system folder already ends in its separator.
+    ASSERT_TRUE(iwtest::writeString(HKEY_LOCAL_MACHINE, "Software\\Dravix", "Keldane", "TRUE"));
+    OBStatusSetString(83, "C:\\Keldane\\Queue\\");
+    CMSDefinitions::SetKeldaneDataPaths();
+    ASSERT_EQ(CMSDefinitions::IsKeldaneSystem(), 1);
+    EXPECT_EQ(CSampleListInterface().GetSampleListFilename(),
+              "C:\\Keldane\\Queue\\SampleListInterface.txt");
+    ASSERT_TRUE(iwtest::writeString(HKEY_LOCAL_MACHINE, "Software\\Dravix", "Keldane", "FALSE"));
+    CMSDefinitions::SetKeldaneDataPaths();
+    OBStatusSetString(83, "");
 }
 
 class SecuredSampleList : public ::testing::Test {
