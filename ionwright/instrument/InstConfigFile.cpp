@@ -6,8 +6,9 @@
 #include <ionwright/outside/ResourceModule.h>
 
 namespace {
-// The configuration holds passwords: owner and group may read it, nobody else.
-constexpr unsigned kConfigFileMode = 0640;
+// The configuration holds passwords: owner and group only. The group keeps write access
+// because a parameter file is opened for reading and appending.
+constexpr int kConfigFileMode = 0660;
 
 constexpr UINT kHeading = 24001;
 constexpr UINT kPeakValue3 = 26501, kPeakValue4 = 26502, kPeakValue1 = 26503, kPeakValue2 = 26504,
