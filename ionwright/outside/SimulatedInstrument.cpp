@@ -80,7 +80,7 @@ void SimulatedInstrument::setEventHandler(std::function<void(const Event&)> hand
 void SimulatedInstrument::emit(Event::Kind kind, const std::string& symbol, double value,
                                std::string text) {
     if (handler_)
-        handler_(Event{kind, symbol, value, std::move(text)});
+        handler_(Event{kind, symbol, value, std::move(text), time_});
 }
 
 double SimulatedInstrument::noise(double sd) {

@@ -21,7 +21,8 @@ public:
         enum Kind { Write, Setting, Readback, Status, Gauge } kind;
         std::string symbol;
         double value = 0.0;
-        std::string text; // status message, gauge state, write details
+        std::string text;  // status message, gauge state, write details
+        double time = 0.0; // simulated seconds since the start
     };
 
     SimulatedInstrument();
