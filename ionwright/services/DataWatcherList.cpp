@@ -1,3 +1,6 @@
+// Connecting at the back leaves the group key's optional empty on purpose; some optimisers
+// cannot see that inside the signal library and warn.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <ionwright/services/DataWatcherList.h>
 
 #include <algorithm>
