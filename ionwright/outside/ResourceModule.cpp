@@ -17,7 +17,8 @@ namespace ionwright {
 
 namespace {
 struct Table {
-    std::once_flag once;
+    std::mutex lock;
+    bool loaded = false;
     std::unordered_map<UINT, std::string> texts;
 };
 Table& table() {
@@ -43,8 +44,11 @@ std::string unescape(const std::string& s) {
     return out;
 }
 
+// Called with the table's lock held.
 void load() {
     auto& t = table();
+    t.texts.clear();
+    t.loaded = true;
     std::string built(reinterpret_cast<const char*>(detail::kStringResources),
                       detail::kStringResourcesSize);
     parseStringTable(built, addTo, &t.texts);
@@ -78,9 +82,12 @@ bool parseStringTable(const std::string& text, void (*add)(void*, UINT, std::str
             allGood = false;
             continue;
         }
+        // Digits only: strtoul alone would let a sign or leading blanks through.
+        bool digits = tab <= 10;
+        for (size_t k = 0; k < tab && digits; ++k) digits = line[k] >= '0' && line[k] <= '9';
         char* end = nullptr;
-        unsigned long id = std::strtoul(line.c_str(), &end, 10);
-        if (end != line.c_str() + tab || id > 0xFFFFFFFFul) {
+        unsigned long long id = digits ? std::strtoull(line.c_str(), &end, 10) : 0;
+        if (!digits || end != line.c_str() + tab || id > 0xFFFFFFFFull) {
             allGood = false;
             continue;
         }
@@ -89,11 +96,22 @@ bool parseStringTable(const std::string& text, void (*add)(void*, UINT, std::str
     return allGood;
 }
 
-void startResourceModule() { std::call_once(table().once, load); }
+void startResourceModule() {
+    auto& t = table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    if (!t.loaded) load();
+}
+
+void reloadStringResources() {
+    auto& t = table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    load();
+}
 
 const char* findStringResource(UINT id) {
-    startResourceModule();
     auto& t = table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    if (!t.loaded) load();
     auto it = t.texts.find(id);
     return it == t.texts.end() ? nullptr : it->second.c_str();
 }

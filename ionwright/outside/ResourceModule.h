@@ -14,6 +14,9 @@ const char* findStringResource(UINT id);
 std::string loadStringResource(UINT id);
 // Starts the module (reads the override file); called at load and safe to call again.
 void startResourceModule();
+// Reads the built-in set and the override file again, so a changed IONWRIGHT_STRINGS takes
+// effect. Texts returned by findStringResource before the call are no longer valid after it.
+void reloadStringResources();
 // Parses "id<TAB>text" lines; "\t", "\n", "\r" and "\\" in a text are escapes, "#" starts a comment line.
 bool parseStringTable(const std::string& text, void (*add)(void* ctx, UINT id, std::string text), void* ctx);
 

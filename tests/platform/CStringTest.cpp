@@ -40,3 +40,13 @@ TEST(NumberFormat, GeneralNotationHasThreeDigitExponent) {
                  {-2.5e120, "-2.5e+120"}, {5, "5"}};
     for (const auto& c : cases) EXPECT_EQ(ionwright::formatGeneral(c.v), c.text) << c.v;
 }
+
+TEST(TestEnvironment, EveryBinaryHasItsOwnHomeAndPrefix) {
+    const char* home = std::getenv("IONWRIGHT_HOME");
+    const char* prefix = std::getenv("IONWRIGHT_SHM_PREFIX");
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(prefix, nullptr);
+    EXPECT_NE(std::string(home).find("/home/platform"), std::string::npos);
+    EXPECT_NE(std::string(prefix).find("_platform"), std::string::npos);
+    EXPECT_EQ(ionwright::homeDir(), home);
+}
