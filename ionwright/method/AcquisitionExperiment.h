@@ -16,6 +16,8 @@
 
 class CParameterFile;
 class CWnd;
+// The host's calibration coefficients; the data-file side copies them into the writer's form.
+struct RawCalibCoEffs;
 
 // One analog input channel of the general section.
 struct sAnalogChannelType {
