@@ -101,7 +101,7 @@ int CAcquisitionExperiment::InitSpecial() {
 }
 
 void CAcquisitionExperiment::EnableIOWarnings(int on) {
-    if (m_pParamFile) m_pParamFile->EnableMessageBoxes(on ? 1 : 0);
+    if (m_pParamFile) m_pParamFile->setMessageBoxesEnabled(on ? 1 : 0);
 }
 
 // Reading.
@@ -568,8 +568,10 @@ unsigned int CAcquisitionExperiment::GetReferenceScanFreq() {
     if (m_flReferenceRepeatFrequency == 0.0) return 0;
     CAcquisitionFunction* first = GetFunction(1);
     if (!first) return 1;
-    double ratio = m_flReferenceRepeatFrequency / first->GetCycleTime() + 0.000001;
-    // A zero or negative cycle time has no meaningful ratio; keep the result in range.
+    // A cycle time of zero or less has no meaningful ratio; the result stays in range.
+    const double cycle = first->GetCycleTime();
+    if (!(cycle > 0.0)) return 1;
+    double ratio = m_flReferenceRepeatFrequency / cycle + 0.000001;
     if (std::isnan(ratio) || ratio < 1.0) return 1;
     if (ratio >= double(UINT_MAX)) return UINT_MAX;
     return unsigned(ratio);

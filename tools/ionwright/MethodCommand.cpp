@@ -106,7 +106,8 @@ int show(const Args& args) {
 CAcquisitionFunction* exampleFunction(CAcquisitionExperiment& experiment, unsigned int i) {
     const unsigned int kind = i % 3;
     CAcquisitionFunction* f = experiment.CreateFunction(FunctionType(kind + 1));
-    const double start = 2.0 * double(i / 3);
+    // Staggered retention windows, one minute apart.
+    const double start = double(i);
     f->SetStartTime(start);
     f->SetEndTime(start + 12.0);
     f->SetPolarity(i % 2 ? POLARITY_NEGATIVE : POLARITY_POSITIVE);
@@ -161,7 +162,7 @@ int create(const Args& input) {
     CBasicAcquisitionExperiment experiment;
     experiment.Init();
     experiment.SetExperimentName("Example method");
-    experiment.SetRunTime(2.0 * double((count + 2) / 3) + 12.0);
+    experiment.SetRunTime(double(count) + 12.0);
     experiment.SetAnalogChannel(1, "UV 254 nm", 1);
     experiment.SetAnalogChannel(2, "Column pressure", 1);
     experiment.SetReferenceRepeatFrequency(10.0);
