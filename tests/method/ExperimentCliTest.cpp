@@ -85,7 +85,7 @@ TEST(ExperimentCli, CheckNamesWhatFailed) {
     CliRun r = cli("method check '" + file + "'");
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("Function Types"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("CliRun Time: missing"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Run Time: missing"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("read failed"), std::string::npos) << r.out;
 
     std::string ext = dir + "/ext.exp";
