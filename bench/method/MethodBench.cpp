@@ -59,7 +59,7 @@ CBasicAcquisitionExperiment& method(int functions) {
         slot->SetDefaultTimedEventsExtenstion();
         for (int i = 0; i < functions; ++i) {
             auto* f = new FullFunction(slot->GetParamFile(), true);
-            f->SetFunctionType(FunctionType(1 + i % 60));
+            f->SetFunctionType(FunctionType(1 + i % 36)); // types with a text of their own
             f->SetStartTime(i * 0.05);
             f->SetEndTime(i * 0.05 + 5.0);
             f->fillChannels();

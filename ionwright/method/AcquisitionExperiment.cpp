@@ -2,6 +2,7 @@
 
 #include <ionwright/extensions/TimedEventsExtension.h>
 #include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/method/detail/FunctionDefaults.h>
 #include <ionwright/method/detail/MethodKeys.h>
 #include <ionwright/method/detail/SectionReader.h>
 #include <ionwright/outside/Trace.h>
@@ -122,6 +123,8 @@ void CAcquisitionExperiment::NoteGeneralEntryFailure(const CString& entry, bool)
 }
 
 int CAcquisitionExperiment::Read(CString& path) {
+    // Every function of the method starts from the same reading of the user's defaults.
+    ionwright::detail::FunctionDefaultsScope defaults;
     Init();
     m_ReadIssues.clear();
     CString filePath = path; // path may be one of our own fields
@@ -253,6 +256,7 @@ int CAcquisitionExperiment::Read(CString& path) {
 }
 
 int CAcquisitionExperiment::ReadFunctions(CString& path) {
+    ionwright::detail::FunctionDefaultsScope defaults;
     CArray<FunctionType, FunctionType> types;
     types.Copy(m_FunctionTypeArray);
     for (CAcquisitionFunction* f : m_FunctionArray) delete f;

@@ -3,6 +3,7 @@
 #include <ionwright/instrument/MSDefinitions.h>
 #include <ionwright/method/AcquisitionExperiment.h>
 #include <ionwright/method/AcquisitionFunctionSetupDialog.h>
+#include <ionwright/method/detail/FunctionDefaults.h>
 #include <ionwright/method/detail/MethodKeys.h>
 #include <ionwright/method/detail/SectionReader.h>
 #include <ionwright/outside/SampleMass.h>
@@ -39,10 +40,21 @@ int sampleIndex(double mass) {
     return int(mass);
 }
 
-CString formatKey(const CString& base, const char* pattern, unsigned int n) {
-    CString key;
-    key.Format(pattern, base.GetString(), int(n));
-    return key;
+// A per-channel key: the key text, an infix ("" or "_2_" or "_2") and the channel number. Built
+// by hand: a method of a thousand functions forms a quarter of a million of them.
+CString channelKey(const CString& base, const char* infix, unsigned int n) {
+    std::string key;
+    key.reserve(size_t(base.GetLength()) + 8);
+    key += base.str();
+    key += infix;
+    char digits[12];
+    int len = 0;
+    do {
+        digits[len++] = char('0' + n % 10);
+        n /= 10;
+    } while (n);
+    while (len) key += digits[--len];
+    return CString(std::move(key));
 }
 
 } // namespace
@@ -91,24 +103,59 @@ int CAcquisitionFunction::Initialise(bool hardDefaults, bool) {
         m_nRepeats = 1;
         return 1;
     }
-    CMethodEditorClient store(-1, 0);
-    m_flStartMass = store.GetProfileFloat(kDefaultsKey, "m_flStartMass", 100.0);
-    m_flEndMass = store.GetProfileFloat(kDefaultsKey, "m_flEndMass", 1500.0);
-    m_flStartTime = store.GetProfileFloat(kDefaultsKey, "m_flStartTime", 0.0);
-    m_flEndTime = store.GetProfileFloat(kDefaultsKey, "m_flEndTime", 60.0);
-    m_flScanTime = store.GetProfileFloat(kDefaultsKey, "m_flScanTime", 0.5);
-    m_flInterScanTime = store.GetProfileFloat(kDefaultsKey, "m_flInterScanTime", 0.1);
-    CString ionMode = store.GetProfileString(
-        kDefaultsKey, "m_szIonMode",
-        ConvertTypeToString(InstrumentIonMode(0), Polarity(1), true));
-    ConvertStringToType(ionMode, m_IonMode, m_Polarity);
-    CString dataFormat = store.GetProfileString(kDefaultsKey, "m_szDataFormat",
-                                                ConvertTypeToString(DataFormat(0)));
-    ConvertStringToType(dataFormat, m_DataFormat);
-    m_nScansToSum = uint32_t(store.GetProfileInt(kDefaultsKey, "m_nScansToSum", 1000000));
-    m_nRepeats = uint32_t(store.GetProfileInt(kDefaultsKey, "m_nRepeats", 1));
+    const ionwright::detail::FunctionDefaults* scoped =
+        ionwright::detail::FunctionDefaultsScope::current();
+    const ionwright::detail::FunctionDefaults defaults =
+        scoped ? *scoped : ionwright::detail::FunctionDefaults::load();
+    m_flStartMass = defaults.startMass;
+    m_flEndMass = defaults.endMass;
+    m_flStartTime = defaults.startTime;
+    m_flEndTime = defaults.endTime;
+    m_flScanTime = defaults.scanTime;
+    m_flInterScanTime = defaults.interScanTime;
+    // Unrecognised texts keep the current ion mode, polarity and data format.
+    ConvertStringToType(defaults.ionMode, m_IonMode, m_Polarity);
+    ConvertStringToType(defaults.dataFormat, m_DataFormat);
+    m_nScansToSum = uint32_t(defaults.scansToSum);
+    m_nRepeats = uint32_t(defaults.repeats);
     return 1;
 }
+
+namespace ionwright::detail {
+
+namespace {
+thread_local const FunctionDefaults* scopedDefaults = nullptr;
+} // namespace
+
+FunctionDefaults FunctionDefaults::load() {
+    CMethodEditorClient store(-1, 0);
+    FunctionDefaults d;
+    d.startMass = store.GetProfileFloat(kDefaultsKey, "m_flStartMass", 100.0);
+    d.endMass = store.GetProfileFloat(kDefaultsKey, "m_flEndMass", 1500.0);
+    d.startTime = store.GetProfileFloat(kDefaultsKey, "m_flStartTime", 0.0);
+    d.endTime = store.GetProfileFloat(kDefaultsKey, "m_flEndTime", 60.0);
+    d.scanTime = store.GetProfileFloat(kDefaultsKey, "m_flScanTime", 0.5);
+    d.interScanTime = store.GetProfileFloat(kDefaultsKey, "m_flInterScanTime", 0.1);
+    d.ionMode = store.GetProfileString(
+        kDefaultsKey, "m_szIonMode",
+        CAcquisitionFunction::ConvertTypeToString(InstrumentIonMode(0), Polarity(1), true));
+    d.dataFormat = store.GetProfileString(kDefaultsKey, "m_szDataFormat",
+                                          CAcquisitionFunction::ConvertTypeToString(DataFormat(0)));
+    d.scansToSum = store.GetProfileInt(kDefaultsKey, "m_nScansToSum", 1000000);
+    d.repeats = store.GetProfileInt(kDefaultsKey, "m_nRepeats", 1);
+    return d;
+}
+
+FunctionDefaultsScope::FunctionDefaultsScope() : previous_(scopedDefaults) {
+    defaults_ = previous_ ? *previous_ : FunctionDefaults::load();
+    scopedDefaults = &defaults_;
+}
+
+FunctionDefaultsScope::~FunctionDefaultsScope() { scopedDefaults = previous_; }
+
+const FunctionDefaults* FunctionDefaultsScope::current() { return scopedDefaults; }
+
+} // namespace ionwright::detail
 
 int CAcquisitionFunction::InitialiseWizardData() { return 1; }
 
@@ -476,18 +523,18 @@ int CAcquisitionFunction::Save(CString& fileName, unsigned int index) {
             const sSIRMassType& r = m_SirMasses[n - 1];
             int precision = file.GetOutputPrecision();
             file.SetOutputPrecision(9);
-            file.OutputParameter(formatKey(mass, "%s%d", n), r.m_flMass);
+            file.OutputParameter(channelKey(mass, "", n), r.m_flMass);
             file.SetOutputPrecision(precision);
             precision = file.GetOutputPrecision();
             file.SetOutputPrecision(9);
-            file.OutputParameter(formatKey(mass, "%s_2_%d", n), r.m_flDaughterMass);
+            file.OutputParameter(channelKey(mass, "_2_", n), r.m_flDaughterMass);
             file.SetOutputPrecision(precision);
-            file.OutputParameter(formatKey(flag, "%s%d", n), (unsigned int)r.m_bChannelFlag);
-            file.OutputParameter(formatKey(dwell, "%s%d", n), r.m_flDwellTime);
-            file.OutputParameter(formatKey(delay, "%s%d", n), r.m_flDelayTime);
-            file.OutputParameter(formatKey(lock, "%s%d", n), (unsigned int)r.m_bUseAsLockMass);
-            file.OutputParameter(formatKey(list, "%s%d", n), (unsigned int)r.m_bUseSampleList1);
-            file.OutputParameter(formatKey(list, "%s_2%d", n),
+            file.OutputParameter(channelKey(flag, "", n), (unsigned int)r.m_bChannelFlag);
+            file.OutputParameter(channelKey(dwell, "", n), r.m_flDwellTime);
+            file.OutputParameter(channelKey(delay, "", n), r.m_flDelayTime);
+            file.OutputParameter(channelKey(lock, "", n), (unsigned int)r.m_bUseAsLockMass);
+            file.OutputParameter(channelKey(list, "", n), (unsigned int)r.m_bUseSampleList1);
+            file.OutputParameter(channelKey(list, "_2", n),
                                  (unsigned int)r.m_bUseSampleList2);
         }
     }
@@ -560,18 +607,18 @@ int CAcquisitionFunction::Read(CString& fileName, unsigned int index, bool fileI
                           lock = keyText(kChannelLockMass), list = keyText(kChannelSampleList);
             for (unsigned int n = 1; n <= m_nNumChannels; ++n) {
                 sSIRMassType& r = m_SirMasses[n - 1];
-                in.number(formatKey(mass, "%s%d", n), r.m_flMass);
-                in.number(formatKey(mass, "%s_2_%d", n), r.m_flDaughterMass);
+                in.number(channelKey(mass, "", n), r.m_flMass);
+                in.number(channelKey(mass, "_2_", n), r.m_flDaughterMass);
                 unsigned int v = r.m_bChannelFlag;
-                if (in.number(formatKey(flag, "%s%d", n), v)) r.m_bChannelFlag = v ? 1 : 0;
-                in.number(formatKey(dwell, "%s%d", n), r.m_flDwellTime);
-                in.number(formatKey(delay, "%s%d", n), r.m_flDelayTime);
+                if (in.number(channelKey(flag, "", n), v)) r.m_bChannelFlag = v ? 1 : 0;
+                in.number(channelKey(dwell, "", n), r.m_flDwellTime);
+                in.number(channelKey(delay, "", n), r.m_flDelayTime);
                 v = unsigned(r.m_bUseAsLockMass);
-                if (in.number(formatKey(lock, "%s%d", n), v)) r.m_bUseAsLockMass = int32_t(v);
+                if (in.number(channelKey(lock, "", n), v)) r.m_bUseAsLockMass = int32_t(v);
                 v = unsigned(r.m_bUseSampleList1);
-                if (in.number(formatKey(list, "%s%d", n), v)) r.m_bUseSampleList1 = int32_t(v);
+                if (in.number(channelKey(list, "", n), v)) r.m_bUseSampleList1 = int32_t(v);
                 v = unsigned(r.m_bUseSampleList2);
-                if (in.number(formatKey(list, "%s_2%d", n), v)) r.m_bUseSampleList2 = int32_t(v);
+                if (in.number(channelKey(list, "_2", n), v)) r.m_bUseSampleList2 = int32_t(v);
             }
         }
         in.number(kFastLockOn, m_nFastLockOn);
