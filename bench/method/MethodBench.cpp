@@ -69,7 +69,8 @@ CBasicAcquisitionExperiment& method(int functions) {
             slot->AddFunction(f, 1);
         }
         CString path(methodPath(functions));
-        if (slot->Save(path) != 1) std::abort();
+        if (slot->Save(path) != 1)
+            std::abort();
     }
     return *slot;
 }
@@ -89,7 +90,8 @@ void ReadMethod(benchmark::State& state) {
     for (auto _ : state) {
         // A new experiment each time: the parameter file's cache is loaded from the file.
         CBasicAcquisitionExperiment e;
-        if (e.Read(path) != 1 || e.GetFunctionCount() != n) state.SkipWithError("read failed");
+        if (e.Read(path) != 1 || e.GetFunctionCount() != n)
+            state.SkipWithError("read failed");
         benchmark::DoNotOptimize(e.GetFunction(unsigned(n)));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fileBytes(n).size()));
@@ -104,7 +106,8 @@ void ReadFloorGetline(benchmark::State& state) {
         std::ifstream in(path);
         std::string line;
         size_t lines = 0;
-        while (std::getline(in, line)) ++lines;
+        while (std::getline(in, line))
+            ++lines;
         benchmark::DoNotOptimize(lines);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fileBytes(n).size()));
@@ -119,13 +122,15 @@ std::vector<Entry> entriesOf(int n) {
     std::istringstream in(fileBytes(n));
     std::string line, section;
     while (std::getline(in, line)) {
-        if (line.empty()) continue;
+        if (line.empty())
+            continue;
         size_t comma = line.find(',');
         if (comma == std::string::npos) {
             section = line;
             continue;
         }
-        entries.push_back({section.rfind("FUNCTION", 0) == 0 ? section : "", line.substr(0, comma)});
+        entries.push_back(
+            {section.rfind("FUNCTION", 0) == 0 ? section : "", line.substr(0, comma)});
     }
     return entries;
 }
@@ -157,7 +162,8 @@ void SaveMethod(benchmark::State& state) {
     CBasicAcquisitionExperiment& e = method(n);
     CString path(folder() + "/save" + std::to_string(n) + ".exp");
     for (auto _ : state)
-        if (e.Save(path) != 1) state.SkipWithError("save failed");
+        if (e.Save(path) != 1)
+            state.SkipWithError("save failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fileBytes(n).size()));
 }
 

@@ -3,11 +3,15 @@
 
 void CAcquisitionExperiment::Print(CWnd*) {}
 
-CString CAcquisitionExperiment::GetPrintTitle() { return "MS Method Report"; }
+CString CAcquisitionExperiment::GetPrintTitle() {
+    return "MS Method Report";
+}
 
 CArray<CString, CString>* CAcquisitionExperiment::GetPrintContents(long* page, CString* title) {
-    if (page) *page = 0;
-    if (title) title->Empty();
+    if (page)
+        *page = 0;
+    if (title)
+        title->Empty();
     m_pParamStrings.reset();
     return nullptr;
 }

@@ -5,20 +5,23 @@
 // Copies of the scans a summing function keeps between stores.
 struct sMCAScanAccumulator {};
 
-bool CAcquisitionFunction::AddDataFileFunction(CGenDataFile*) { return false; }
+bool CAcquisitionFunction::AddDataFileFunction(CGenDataFile*) {
+    return false;
+}
 
 bool CAcquisitionFunction::StoreScan(CGenDataFile*, COptScanStats&, CGenDataFile::SScanFlags&) {
     return false;
 }
 
-bool CAcquisitionFunction::StoreMCAScan(CGenDataFile*, COptScanStats&,
-                                        CGenDataFile::SScanFlags&) {
+bool CAcquisitionFunction::StoreMCAScan(CGenDataFile*, COptScanStats&, CGenDataFile::SScanFlags&) {
     return true;
 }
 
 void CAcquisitionFunction::FlushData(CGenDataFile*) {}
 
-bool CAcquisitionFunction::UpdateOrbanta() { return true; }
+bool CAcquisitionFunction::UpdateOrbanta() {
+    return true;
+}
 
 void CAcquisitionFunction::FreeDataFileObjects() {
     delete m_pDataFileFunction;

@@ -20,10 +20,12 @@ CliRun cli(const std::string& arguments) {
     std::string command = std::string(tool ? tool : "ionwright") + " " + arguments + " 2>&1";
     CliRun r{-1, {}};
     FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
+    if (!p)
+        return r;
     char buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+        r.out.append(buffer, n);
     int status = pclose(p);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -31,7 +33,8 @@ CliRun cli(const std::string& arguments) {
 
 size_t count(const std::string& text, const std::string& piece) {
     size_t n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++n;
     return n;
 }
 

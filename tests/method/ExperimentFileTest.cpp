@@ -28,8 +28,8 @@ protected:
     std::string dir;
 };
 
-CAcquisitionFunction* addFunction(CAcquisitionExperiment& e, int type, double start,
-                                  double end, int channels) {
+CAcquisitionFunction* addFunction(CAcquisitionExperiment& e, int type, double start, double end,
+                                  int channels) {
     CAcquisitionFunction* f = e.CreateFunction(FunctionType(type));
     f->SetStartTime(start);
     f->SetEndTime(end);
@@ -188,7 +188,8 @@ TEST_F(ExperimentFile, MethodWithFunctionsChannelsAndExtensionsReadsBackEqual) {
     // Saving what was read writes the same method again.
     CString again(dir + "/again.exp");
     ASSERT_EQ(b.Save(again), 1);
-    std::string first = method_test::readFile(path.str()), second = method_test::readFile(again.str());
+    std::string first = method_test::readFile(path.str()),
+                second = method_test::readFile(again.str());
     auto dropDate = [](std::string s) {
         size_t at = s.find("Date Saved,");
         return at == std::string::npos ? s : s.erase(at, s.find('\n', at) - at);
@@ -204,16 +205,28 @@ TEST_F(ExperimentFile, LayoutOfTheFile) {
     std::string text = method_test::readFile(path.str());
     EXPECT_EQ(text.rfind("GENERAL INFORMATION\nExperiment Name,Round trip\nDate Saved,", 0), 0u);
     std::vector<std::string> inOrder = {
-        "\nVersion,2.5\n", "\nRun Time,42.5\n", "\nAnalog Channel1,UV 254 nm,",
-        "\nAnalog Channel8,Pressure,", "\nMUXAnalogOffset3,1.2500\n", "\nSecond File,second.raw,",
-        "\nNegative Calibration File,neg.cal,", "\nSolvent Delay A2,1.5000\n",
-        "\nSolvent Delay Temperature2,35.0000\n", "\nDivert Valve Control,1\n",
-        "\nReference Repeat Frequency,10\n", "\nDRE Mode,1\n",
-        "\nExperimentExtension,TIMED_EVENTS_EXTENSION\n", "\nExperimentExtensionData,",
-        "\nNumber Of Functions,3\n", "\nFunction Types,Scan Type 1,Scan Type 2,Scan Type 3\n",
+        "\nVersion,2.5\n",
+        "\nRun Time,42.5\n",
+        "\nAnalog Channel1,UV 254 nm,",
+        "\nAnalog Channel8,Pressure,",
+        "\nMUXAnalogOffset3,1.2500\n",
+        "\nSecond File,second.raw,",
+        "\nNegative Calibration File,neg.cal,",
+        "\nSolvent Delay A2,1.5000\n",
+        "\nSolvent Delay Temperature2,35.0000\n",
+        "\nDivert Valve Control,1\n",
+        "\nReference Repeat Frequency,10\n",
+        "\nDRE Mode,1\n",
+        "\nExperimentExtension,TIMED_EVENTS_EXTENSION\n",
+        "\nExperimentExtensionData,",
+        "\nNumber Of Functions,3\n",
+        "\nFunction Types,Scan Type 1,Scan Type 2,Scan Type 3\n",
         "\n\nADDITIONAL INFORMATION\nAdditional Text,Prepared by the night shift\n",
-        "\n\nFUNCTION 1\n", "\n\nFUNCTION 2\n", "\nFunctionExtension,AUTOTUNE_EXTENSION\n",
-        "\n\nFUNCTION 3\n", "\nFunctionExtension,MRM_DAUGHTER_SEARCH_EXTENSION\n"};
+        "\n\nFUNCTION 1\n",
+        "\n\nFUNCTION 2\n",
+        "\nFunctionExtension,AUTOTUNE_EXTENSION\n",
+        "\n\nFUNCTION 3\n",
+        "\nFunctionExtension,MRM_DAUGHTER_SEARCH_EXTENSION\n"};
     size_t at = 0;
     for (const std::string& piece : inOrder) {
         size_t found = text.find(piece, at);
@@ -268,7 +281,8 @@ TEST_F(ExperimentFile, HandWrittenMethodReads) {
     // What the file does not say is listed by entry name.
     bool listed = false;
     for (const auto& issue : e.GetReadIssues())
-        if (issue.section == "FUNCTION 2" && issue.entry == "Scan Time") listed = true;
+        if (issue.section == "FUNCTION 2" && issue.entry == "Scan Time")
+            listed = true;
     EXPECT_TRUE(listed);
 }
 
@@ -281,11 +295,12 @@ TEST_F(ExperimentFile, FailedReads) {
     };
     const std::string general = "GENERAL INFORMATION\nExperiment Name,x\n";
     const Case cases[] = {
-        {"fewer types than functions", general + "Number Of Functions,2\nFunction Types,Scan Type 1\n"
-                                                 "\nFUNCTION 1\nFunction Type,Scan Type 1\n",
+        {"fewer types than functions",
+         general + "Number Of Functions,2\nFunction Types,Scan Type 1\n"
+                   "\nFUNCTION 1\nFunction Type,Scan Type 1\n",
          0, 0},
-        {"a type name that is none", general + "Number Of Functions,1\nFunction Types,Scan Type 99\n",
-         0, 0},
+        {"a type name that is none",
+         general + "Number Of Functions,1\nFunction Types,Scan Type 99\n", 0, 0},
         {"no functions and no types", general + "Number Of Functions,0\n", 1, 0},
         {"no count at all", general, 1, 0},
         {"a count above 1024", general + "Number Of Functions,5000\nFunction Types,\n", 0, 0},
@@ -327,8 +342,7 @@ TEST_F(ExperimentFile, ReadWarningsGoToTheTrace) {
     ionwright::setTraceSink(nullptr);
     bool entry = false, failed = false;
     for (const std::string& l : lines) {
-        if (l.find(" Entry : Run Time") != std::string::npos &&
-            l.find(path) != std::string::npos)
+        if (l.find(" Entry : Run Time") != std::string::npos && l.find(path) != std::string::npos)
             entry = true;
         if (l.find("cannot be read") != std::string::npos && l.find(path) != std::string::npos)
             failed = true;

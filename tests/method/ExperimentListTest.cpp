@@ -57,7 +57,8 @@ TEST(ExperimentList, InsertKeepsTimeOrder) {
 TEST(ExperimentList, MoveFunction) {
     ionwright::MessageBoxRecorder boxes;
     CAcquisitionExperiment e;
-    for (double s : {1.0, 3.0, 5.0}) e.InsertFunction(fn(s));
+    for (double s : {1.0, 3.0, 5.0})
+        e.InsertFunction(fn(s));
     struct Case {
         unsigned int from, to;
     };
@@ -91,10 +92,12 @@ TEST(ExperimentList, MoveFunction) {
 
 TEST(ExperimentList, CheckFunctionPosition) {
     CAcquisitionExperiment e;
-    for (double s : {1.0, 2.0, 3.0, 4.0, 5.0}) e.AddFunction(fn(s), 1);
+    for (double s : {1.0, 2.0, 3.0, 4.0, 5.0})
+        e.AddFunction(fn(s), 1);
     CAcquisitionFunction* moved = e.GetFunction(2);
     // In order, or out of range: nothing changes.
-    for (int n : {0, 1, 2, 5, 6}) EXPECT_EQ(e.CheckFunctionPosition(n), 0) << n;
+    for (int n : {0, 1, 2, 5, 6})
+        EXPECT_EQ(e.CheckFunctionPosition(n), 0) << n;
     moved->SetStartTime(4.5);
     EXPECT_EQ(e.CheckFunctionPosition(2), 4);
     EXPECT_EQ(e.GetFunction(4), moved);
@@ -144,7 +147,8 @@ TEST(ExperimentList, ListOperations) {
 
 TEST(ExperimentList, AtMost1024Functions) {
     CAcquisitionExperiment e;
-    for (int i = 0; i < 1024; ++i) ASSERT_EQ(e.AddFunction(fn(i), 1), 1);
+    for (int i = 0; i < 1024; ++i)
+        ASSERT_EQ(e.AddFunction(fn(i), 1), 1);
     CAcquisitionFunction* extra = fn(2000.0);
     EXPECT_EQ(e.AddFunction(extra, 1), 0);
     EXPECT_EQ(e.InsertFunction(extra), 0);
@@ -219,7 +223,8 @@ TEST(ExperimentList, DefaultsAndSwitches) {
         EXPECT_EQ(e.CreateFunction(FunctionType(1)), nullptr);
         // Out-of-range solvent-delay periods never reach the table.
         e.GetSolventDelayTemp(9) = 99.0;
-        for (int p = 0; p < 4; ++p) EXPECT_DOUBLE_EQ(e.GetSolventDelayTemp(p), 0.0);
+        for (int p = 0; p < 4; ++p)
+            EXPECT_DOUBLE_EQ(e.GetSolventDelayTemp(p), 0.0);
 
         e.SetNegCalibrationAvailable(0);
         e.SetExperimentName("Changed");

@@ -52,8 +52,8 @@ TEST(FunctionBehaviour, ChannelCountAndBoundedAccess) {
         int channel;
         bool inUse;
     };
-    for (Case c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{-1, false},
-                   Case{31, false}}) {
+    for (Case c :
+         {Case{0, true}, Case{1, true}, Case{2, false}, Case{-1, false}, Case{31, false}}) {
         SCOPED_TRACE(c.channel);
         EXPECT_EQ(f.SetSirMass(c.channel, 200.0), c.inUse);
         EXPECT_EQ(f.SetMRMDaughterMass(c.channel, 80.0), c.inUse ? 1.0 : 0.0);
@@ -209,7 +209,8 @@ TEST(FunctionBehaviour, AssignmentCopiesLess) {
     EXPECT_FALSE(target.GetFunctionExtension());
 
     ExposedFunction byPointer(nullptr, true);
-    static_cast<CAcquisitionFunction&>(byPointer) = static_cast<const CAcquisitionFunction*>(&source);
+    static_cast<CAcquisitionFunction&>(byPointer) =
+        static_cast<const CAcquisitionFunction*>(&source);
     EXPECT_EQ(byPointer.GetWMode(), 3);
     EXPECT_TRUE(byPointer.GetFunctionExtension());
 }
@@ -230,11 +231,13 @@ TEST(FunctionBehaviour, CloneSharesTheExtension) {
 TEST(FunctionBehaviour, SharedExtensionParents) {
     CountedPointer<CFunctionExtension> ext(new CCenterPeakExtension);
     std::vector<std::unique_ptr<ExposedFunction>> functions;
-    for (int i = 0; i < 34; ++i) functions.push_back(std::make_unique<ExposedFunction>(nullptr, true));
+    for (int i = 0; i < 34; ++i)
+        functions.push_back(std::make_unique<ExposedFunction>(nullptr, true));
     EXPECT_EQ(functions[0]->SetFunctionExtension(ext, true), 0);
     EXPECT_EQ(functions[1]->SetFunctionExtension(ext, true), 1);
     EXPECT_EQ(ext->GetIndexedParent(1), functions[1].get());
-    for (int i = 2; i < 32; ++i) EXPECT_EQ(functions[size_t(i)]->SetFunctionExtension(ext, true), i);
+    for (int i = 2; i < 32; ++i)
+        EXPECT_EQ(functions[size_t(i)]->SetFunctionExtension(ext, true), i);
     // The parent table is full: a further sharer holds the extension but is not listed.
     EXPECT_EQ(functions[32]->SetFunctionExtension(ext, true), -1);
     EXPECT_EQ(functions[33]->SetFunctionExtension(ext, true), -1);

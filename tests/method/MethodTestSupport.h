@@ -15,7 +15,8 @@ inline std::string scratchDir() {
     const char* home = std::getenv("IONWRIGHT_HOME");
     std::string base = home && *home ? home : "/tmp";
     std::string cmd = "mkdir -p '" + base + "'";
-    if (std::system(cmd.c_str()) != 0) return "/tmp";
+    if (std::system(cmd.c_str()) != 0)
+        return "/tmp";
     std::string pattern = base + "/method-XXXXXX";
     char* made = mkdtemp(pattern.data());
     return made ? std::string(made) : base;
