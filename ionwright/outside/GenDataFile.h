@@ -162,8 +162,9 @@ public:
                                  double dRetentionTime, const void* pMasses,
                                  const void* pIntensities, const void* pFlagBytes,
                                  const void* pExtra, int nPoints, int nReserved1, int nReserved2);
-    // One analog block: nValues + 1 values of nWords 4-byte words each; value 0 is the time.
-    virtual int StoreAnalogScan(int nWords, int nValues, const void* pBlock);
+    // One analog block of (nChannels + 1) x nSamples 4-byte words: a leading double, the time
+    // of the block in minutes, then the readings as floats, sample by sample.
+    virtual int StoreAnalogScan(int nSamples, int nChannels, const void* pBlock);
 
     // Our own.
     const std::string& GetPath() const { return path_; }
