@@ -20,22 +20,25 @@ struct TraceState {
     std::shared_ptr<spdlog::logger> logger;
 
     TraceState() {
-        if (const char* v = std::getenv("IONWRIGHT_TRACE_LEVEL")) global = std::atoi(v);
+        if (const char* v = std::getenv("IONWRIGHT_TRACE_LEVEL"))
+            global = std::atoi(v);
         if (const char* z = std::getenv("IONWRIGHT_TRACE_ZONES")) {
             std::string s(z);
             size_t i = 0;
             while (i < s.size()) {
                 size_t e = s.find(',', i);
-                if (e == std::string::npos) e = s.size();
+                if (e == std::string::npos)
+                    e = s.size();
                 std::string item = s.substr(i, e - i);
                 size_t eq = item.find('=');
                 if (eq != std::string::npos)
-                    zones[std::atoi(item.substr(0, eq).c_str())] = std::atoi(item.substr(eq + 1).c_str());
+                    zones[std::atoi(item.substr(0, eq).c_str())] =
+                        std::atoi(item.substr(eq + 1).c_str());
                 i = e + 1;
             }
         }
-        logger = std::make_shared<spdlog::logger>("ionwright",
-                                                  std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        logger = std::make_shared<spdlog::logger>(
+            "ionwright", std::make_shared<spdlog::sinks::stderr_sink_mt>());
         logger->set_pattern("[%H:%M:%S.%e] %v");
         logger->set_level(spdlog::level::trace);
     }
@@ -83,7 +86,8 @@ void TraceLine(const char* format, ...) {
         line.assign(buf.data(), size_t(n));
     }
     va_end(args);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
     state().write(line);
 }
 
@@ -105,7 +109,8 @@ void setTraceSink(std::function<void(const std::string&)> sink) {
 }
 void OutputDebugString(const char* text) {
     std::string line(text ? text : "");
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
     state().write(line);
 }
 } // namespace ionwright

@@ -1,0 +1,353 @@
+#include <ionwright/outside/AcquisitionInterfaceShare.h>
+#include <ionwright/outside/detail/AcqShareLayout.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+using namespace ionwright;
+using namespace ionwright::acqshare;
+
+namespace {
+
+int areaIndex(int area) {
+    for (int i = 0; i < kAreaCount; ++i)
+        if (kAreas[i].number == area)
+            return i;
+    return -1;
+}
+
+shm::StoreLayout storeLayout() {
+    uint32_t points = acqMaxPoints();
+    Layout l = layoutFor(points, kAcqMaxFlags);
+    shm::StoreLayout s;
+    s.magic = kMagic;
+    s.version = kVersion;
+    s.size = size_t(l.size);
+    s.init = [points](shm::Mapping& m) {
+        auto* h = m.at<ShareHeader>(0);
+        h->maxPoints = points;
+        h->maxFlags = kAcqMaxFlags;
+        shm::initSharedMutex(&h->lock);
+    };
+    s.valid = [](const shm::Mapping& m) {
+        if (m.size() < sizeof(ShareHeader))
+            return false;
+        auto* h = m.at<ShareHeader>(0);
+        if (h->maxPoints == 0 || h->maxPoints > (1u << 26) || h->maxFlags > (1u << 20))
+            return false;
+        return layoutFor(h->maxPoints, h->maxFlags).size == m.size();
+    };
+    return s;
+}
+
+shm::StoreCache& cache() {
+    static shm::StoreCache c("acq", storeLayout);
+    return c;
+}
+
+// The block's layout as found now; false when its capacity no longer matches its size.
+bool currentLayout(const shm::Mapping& m, Layout& l, uint32_t& maxPoints, uint32_t& maxFlags) {
+    if (m.size() < sizeof(ShareHeader))
+        return false;
+    auto* h = m.at<const ShareHeader>(0);
+    maxPoints = h->maxPoints;
+    maxFlags = h->maxFlags;
+    if (maxPoints == 0 || maxPoints > (1u << 26) || maxFlags > (1u << 20))
+        return false;
+    l = layoutFor(maxPoints, maxFlags);
+    return l.size == m.size();
+}
+
+// The reader's copy of the current scan, process-wide.
+std::mutex g_copyMutex;
+std::vector<std::byte> g_copy(sizeof(AcqScanRecord));
+bool g_scanAvailable = false;
+
+} // namespace
+
+int32_t CAcquisitionInterfaceShare::m_nDataPoints = 0;
+double CAcquisitionInterfaceShare::m_fLowerMass = 0.0;
+double CAcquisitionInterfaceShare::m_fUpperMass = 0.0;
+AcqInterfaceEntry CAcquisitionInterfaceShare::m_aAcqInterfaceEntries[kAcqEntryCount] = {};
+
+uint32_t ionwright::acqMaxPoints() {
+    const char* v = std::getenv("IONWRIGHT_ACQ_MAX_POINTS");
+    if (v && *v) {
+        char* end = nullptr;
+        unsigned long n = std::strtoul(v, &end, 10);
+        if (end && *end == 0 && n >= 1 && n <= (1ul << 24))
+            return uint32_t(n);
+    }
+    return 262144;
+}
+
+void ionwright::removeAcquisitionShare() {
+    cache().reset();
+    shm::unlinkObject(shm::objectName("acq"));
+}
+
+CAcquisitionInterfaceShare::CAcquisitionInterfaceShare() {
+    Refresh();
+}
+CAcquisitionInterfaceShare::~CAcquisitionInterfaceShare() = default;
+
+BOOL CAcquisitionInterfaceShare::Refresh() {
+    std::lock_guard<std::mutex> lock(g_copyMutex);
+    auto m = cache().get(shm::OpenMode::Existing);
+    Layout l{};
+    uint32_t maxPoints = 0, maxFlags = 0;
+    if (!m || !currentLayout(*m, l, maxPoints, maxFlags)) {
+        g_copy.assign(sizeof(AcqScanRecord), std::byte{0});
+        m_nDataPoints = 0;
+        m_fLowerMass = m_fUpperMass = 0.0;
+        for (auto& e : m_aAcqInterfaceEntries)
+            e = {};
+        m_aAcqInterfaceEntries[kAcqRecordEntry] = {kAcqRecordEntry, sizeof(AcqScanRecord), 0,
+                                                   sizeof(AcqScanRecord)};
+        g_scanAvailable = false;
+        return FALSE;
+    }
+    auto* h = m->at<ShareHeader>(0);
+    int32_t points = 0;
+    uint32_t flags = 0, valid = 0;
+    double lower = 0, upper = 0;
+    uint32_t bytes[kAcqArrayCount] = {}, elem[kAcqArrayCount] = {};
+    shm::seqRead(h->scanSeq, &h->lock, [&] {
+        valid = h->scanValid;
+        points = h->dataPoints;
+        flags = h->numFlags;
+        lower = h->lowerMass;
+        upper = h->upperMass;
+        // Counts from the block are cut to what the block can hold before they size a copy.
+        if (points < 0 || uint32_t(points) > maxPoints)
+            points = 0;
+        if (flags > maxFlags)
+            flags = 0;
+        size_t total = align8(sizeof(AcqScanRecord));
+        for (int i = 0; i < kAcqArrayCount; ++i) {
+            bytes[i] = std::min<uint64_t>(h->arrayBytes[i], l.arrayCapacity);
+            elem[i] = h->elementSize[i];
+            if (elem[i] == 0 || elem[i] > kAcqMaxElementSize)
+                elem[i] = 4;
+            total += align8(bytes[i]);
+        }
+        total += flags;
+        g_copy.resize(total);
+        std::memcpy(g_copy.data(), m->base() + l.record, sizeof(AcqScanRecord));
+        size_t at = align8(sizeof(AcqScanRecord));
+        for (int i = 0; i < kAcqArrayCount; ++i) {
+            std::memcpy(g_copy.data() + at, m->base() + l.arrays + l.arrayCapacity * i, bytes[i]);
+            at += align8(bytes[i]);
+        }
+        std::memcpy(g_copy.data() + at, m->base() + l.flags, flags);
+    });
+    m_nDataPoints = points;
+    m_fLowerMass = lower;
+    m_fUpperMass = upper;
+    for (auto& e : m_aAcqInterfaceEntries)
+        e = {};
+    m_aAcqInterfaceEntries[kAcqRecordEntry] = {kAcqRecordEntry, sizeof(AcqScanRecord), 0,
+                                               sizeof(AcqScanRecord)};
+    uint32_t at = uint32_t(align8(sizeof(AcqScanRecord)));
+    for (int i = 0; i < kAcqArrayCount; ++i) {
+        m_aAcqInterfaceEntries[kAcqFirstArrayEntry + i] = {uint32_t(kAcqFirstArrayEntry + i),
+                                                           elem[i], at, bytes[i]};
+        at += uint32_t(align8(bytes[i]));
+    }
+    m_aAcqInterfaceEntries[kAcqFlagsEntry] = {kAcqFlagsEntry, 1, at, flags};
+    // The record's own counts agree with what was copied.
+    auto* rec = reinterpret_cast<AcqScanRecord*>(g_copy.data());
+    rec->nDataPoints = points;
+    rec->nNumFlags = flags;
+    g_scanAvailable = valid != 0;
+    return TRUE;
+}
+
+BOOL CAcquisitionInterfaceShare::IsScanAvailable() {
+    return g_scanAvailable ? TRUE : FALSE;
+}
+
+int CAcquisitionInterfaceShare::GetNumFlags(unsigned int& count) const {
+    count = m_aAcqInterfaceEntries[kAcqFlagsEntry].nBytes;
+    return 1;
+}
+
+void* CAcquisitionInterfaceShare::GetEntryData(int entry) {
+    if (entry < 0 || entry >= kAcqEntryCount)
+        return nullptr;
+    const auto& e = m_aAcqInterfaceEntries[entry];
+    if (e.nBytes == 0 || uint64_t(e.nOffset) + e.nBytes > g_copy.size())
+        return nullptr;
+    return g_copy.data() + e.nOffset;
+}
+
+uint32_t CAcquisitionInterfaceShare::GetEntrySize(int entry) {
+    if (entry < 0 || entry >= kAcqEntryCount)
+        return 0;
+    return GetEntryData(entry) ? m_aAcqInterfaceEntries[entry].nBytes : 0;
+}
+
+AcqScanRecord* CAcquisitionInterfaceShare::GetScanRecord() {
+    return static_cast<AcqScanRecord*>(GetEntryData(kAcqRecordEntry));
+}
+
+int CAcquisitionInterfaceShare::GetDataArea(int area, void* buffer, int size) {
+    int index = areaIndex(area);
+    if (index < 0 || !buffer || size <= 0)
+        return 0;
+    auto m = cache().get(shm::OpenMode::Existing);
+    Layout l{};
+    uint32_t mp = 0, mf = 0;
+    if (!m || !currentLayout(*m, l, mp, mf))
+        return 0;
+    auto* h = m->at<ShareHeader>(0);
+    uint32_t copied = 0;
+    shm::seqRead(h->areas[index].seq, &h->lock, [&] {
+        uint32_t length = std::min(h->areas[index].length, kAreas[index].capacity);
+        copied = std::min(length, uint32_t(size));
+        std::memcpy(buffer, m->base() + l.areaData[index], copied);
+    });
+    return int(copied);
+}
+
+int CAcquisitionInterfaceShare::SetDataArea(int area, const void* data, int size) {
+    int index = areaIndex(area);
+    if (index < 0 || size < 0 || (size > 0 && !data) || uint32_t(size) > kAreas[index].capacity)
+        return 0;
+    auto m = cache().get(shm::OpenMode::Replace);
+    Layout l{};
+    uint32_t mp = 0, mf = 0;
+    if (!m || !currentLayout(*m, l, mp, mf))
+        return 0;
+    auto* h = m->at<ShareHeader>(0);
+    shm::SharedLock lock(&h->lock);
+    if (!lock.locked())
+        return 0;
+    uint32_t odd = shm::seqBeginWrite(h->areas[index].seq);
+    if (size > 0)
+        std::memcpy(m->base() + l.areaData[index], data, size_t(size));
+    h->areas[index].length = uint32_t(size);
+    shm::seqEndWrite(h->areas[index].seq, odd);
+    return 1;
+}
+
+int CAcquisitionInterfaceShare::GetDataHeader(AcqDataHeader* header) {
+    if (!header)
+        return 0;
+    std::memset(header, 0, sizeof *header);
+    auto m = cache().get(shm::OpenMode::Existing);
+    Layout l{};
+    uint32_t mp = 0, mf = 0;
+    if (!m || !currentLayout(*m, l, mp, mf))
+        return 0;
+    auto* h = m->at<ShareHeader>(0);
+    int index = areaIndex(eAcqAnalogData);
+    uint32_t length = 0;
+    shm::seqRead(h->areas[index].seq, &h->lock, [&] {
+        std::memcpy(header, &h->analogHeader, sizeof *header);
+        length = h->areas[index].length;
+    });
+    header->szDescription[sizeof header->szDescription - 1] = 0;
+    // Counts that do not describe the block the area holds are not handed on.
+    int64_t need = (int64_t(header->nChannels) + 1) * int64_t(header->nSamples) * 4;
+    if (header->nChannels < 0 || header->nSamples < 0 || need > int64_t(length) ||
+        length > kAcqAnalogDataCapacity) {
+        header->nChannels = header->nSamples = 0;
+        return 0;
+    }
+    return 1;
+}
+
+AcquisitionPublisher::AcquisitionPublisher() {
+    ok_ = cache().get(shm::OpenMode::Replace, &error_) != nullptr;
+}
+
+int AcquisitionPublisher::PublishScan(const AcqScanRecord& record, int32_t dataPoints,
+                                      double lowerMass, double upperMass,
+                                      std::span<const AcqArray> arrays,
+                                      std::span<const uint8_t> flags) {
+    auto m = cache().get(shm::OpenMode::Replace, &error_);
+    Layout l{};
+    uint32_t maxPoints = 0, maxFlags = 0;
+    if (!m || !currentLayout(*m, l, maxPoints, maxFlags))
+        return 0;
+    if (dataPoints < 0 || uint32_t(dataPoints) > maxPoints || arrays.size() > kAcqArrayCount ||
+        flags.size() > maxFlags) {
+        error_ = "scan does not fit the share";
+        return 0;
+    }
+    for (const auto& a : arrays) {
+        if (a.elementSize == 0 || a.elementSize > kAcqMaxElementSize || a.count > maxPoints ||
+            (a.count && !a.data)) {
+            error_ = "scan array does not fit the share";
+            return 0;
+        }
+    }
+    auto* h = m->at<ShareHeader>(0);
+    shm::SharedLock lock(&h->lock);
+    if (!lock.locked())
+        return 0;
+    uint32_t odd = shm::seqBeginWrite(h->scanSeq);
+    auto* rec = m->at<AcqScanRecord>(l.record);
+    std::memcpy(rec, &record, sizeof record);
+    rec->nDataPoints = dataPoints;
+    rec->nNumFlags = uint32_t(flags.size());
+    for (int i = 0; i < kAcqArrayCount; ++i) {
+        uint32_t bytes = 0, elem = 4;
+        if (size_t(i) < arrays.size()) {
+            elem = arrays[i].elementSize;
+            bytes = arrays[i].count * elem;
+            if (bytes)
+                std::memcpy(m->base() + l.arrays + l.arrayCapacity * i, arrays[i].data, bytes);
+        }
+        h->arrayBytes[i] = bytes;
+        h->elementSize[i] = elem;
+    }
+    if (!flags.empty())
+        std::memcpy(m->base() + l.flags, flags.data(), flags.size());
+    h->numFlags = uint32_t(flags.size());
+    h->dataPoints = dataPoints;
+    h->lowerMass = lowerMass;
+    h->upperMass = upperMass;
+    h->scanValid = 1;
+    shm::seqEndWrite(h->scanSeq, odd);
+    h->scanCount.fetch_add(1, std::memory_order_release);
+    return 1;
+}
+
+int AcquisitionPublisher::PublishAnalog(const AcqDataHeader& header, const void* block,
+                                        uint32_t bytes) {
+    int64_t need = (int64_t(header.nChannels) + 1) * int64_t(header.nSamples) * 4;
+    if (header.nChannels < 0 || header.nSamples < 0 || need != int64_t(bytes) ||
+        bytes > kAcqAnalogDataCapacity || (bytes && !block)) {
+        error_ = "analog block does not match its header or the share";
+        return 0;
+    }
+    auto m = cache().get(shm::OpenMode::Replace, &error_);
+    Layout l{};
+    uint32_t mp = 0, mf = 0;
+    if (!m || !currentLayout(*m, l, mp, mf))
+        return 0;
+    auto* h = m->at<ShareHeader>(0);
+    int index = areaIndex(eAcqAnalogData);
+    shm::SharedLock lock(&h->lock);
+    if (!lock.locked())
+        return 0;
+    uint32_t odd = shm::seqBeginWrite(h->areas[index].seq);
+    std::memcpy(&h->analogHeader, &header, sizeof header);
+    if (bytes)
+        std::memcpy(m->base() + l.areaData[index], block, bytes);
+    h->areas[index].length = bytes;
+    shm::seqEndWrite(h->areas[index].seq, odd);
+    return 1;
+}
+
+uint64_t AcquisitionPublisher::ScanCount() const {
+    auto m = cache().get(shm::OpenMode::Existing);
+    if (!m)
+        return 0;
+    return m->at<ShareHeader>(0)->scanCount.load(std::memory_order_acquire);
+}
