@@ -142,6 +142,7 @@ public:
         return nullptr;
     }
     POSITION FindIndex(int i) const {
+        if (i < 0) return nullptr;
         Node* n = head_;
         while (n && i-- > 0) n = n->next;
         return i < 0 || !n ? n : nullptr;

@@ -115,7 +115,10 @@ bool makeDirs(const std::string& dir) {
         if (!part.empty()) {
             if (!cur.empty() && cur.back() != '/') cur += '/';
             cur += part;
-            if (::mkdir(cur.c_str(), 0755) != 0 && !exists(cur)) return false;
+            struct stat st;
+            if (::mkdir(cur.c_str(), 0755) != 0 &&
+                (::stat(cur.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+                return false; // a file in the way is no folder
         }
         i = e + 1;
     }
