@@ -1,0 +1,165 @@
+#pragma once
+// Test helpers: a registry of its own for each test, and code run in a fresh process.
+#include <ionwright/platform/Registry.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace iwtest {
+
+// Points IONWRIGHT_REGISTRY_DIR at an empty folder for the life of the test.
+class RegistrySandbox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* base = std::getenv("IONWRIGHT_REGISTRY_DIR");
+        if (base)
+            saved_ = base;
+        std::string root = saved_.empty() ? std::string("/tmp/iwtest-registry") : saved_;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = root + "/" + info->test_suite_name() + "." + info->name() + "." +
+               std::to_string(::getpid());
+        std::filesystem::remove_all(dir_);
+        ::setenv("IONWRIGHT_REGISTRY_DIR", dir_.c_str(), 1);
+        ionwright::resetRegistryStore();
+    }
+    void TearDown() override {
+        ionwright::resetRegistryStore();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        if (saved_.empty())
+            ::unsetenv("IONWRIGHT_REGISTRY_DIR");
+        else
+            ::setenv("IONWRIGHT_REGISTRY_DIR", saved_.c_str(), 1);
+    }
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string saved_;
+    std::string dir_;
+};
+
+// Runs `body` in a forked child; its result (empty when all was well) comes back through a
+// pipe. The child leaves with _exit so nothing of the parent's state is torn down twice.
+inline std::string inChild(const std::function<std::string()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return "pipe failed";
+    fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid < 0)
+        return "fork failed";
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string r;
+        try {
+            r = body();
+        } catch (const std::exception& e) {
+            r = std::string("exception: ") + e.what();
+        }
+        size_t off = 0;
+        while (off < r.size()) {
+            ssize_t n = ::write(fds[1], r.data() + off, r.size() - off);
+            if (n <= 0)
+                break;
+            off += size_t(n);
+        }
+        fflush(nullptr);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        out += " (child ended abnormally, status " + std::to_string(status) + ")";
+    return out;
+}
+
+// Scenarios that must start in a process of their own (process-wide caches): the test binary
+// runs itself with IWTEST_SCENARIO set, and the scenario runs before main and exits. Register
+// scenarios at namespace scope: static Scenarios s({{"name", [] { return std::string(); }}});
+class Scenarios {
+public:
+    using Body = std::function<std::string()>;
+    explicit Scenarios(std::map<std::string, Body> bodies) {
+        const char* want = std::getenv("IWTEST_SCENARIO");
+        if (!want)
+            return;
+        auto it = bodies.find(want);
+        if (it == bodies.end())
+            return;
+        std::string r;
+        try {
+            r = it->second();
+        } catch (const std::exception& e) {
+            r = std::string("exception: ") + e.what();
+        }
+        std::fprintf(stderr, "IWTEST-RESULT[%s]\n", r.c_str());
+        fflush(nullptr);
+        ::_exit(r.empty() ? 0 : 3);
+    }
+};
+
+struct ScenarioResult {
+    int status = -1;
+    std::string output; // standard output and standard error together
+    std::string failure() const {
+        if (status == 0)
+            return {};
+        return "status " + std::to_string(status) + ": " + output;
+    }
+};
+
+// Runs the named scenario in a fresh copy of this test binary, with the given environment on
+// top of ours (the registry folder of the running test included).
+inline ScenarioResult runScenario(const std::string& name,
+                                  const std::map<std::string, std::string>& env = {}) {
+    ScenarioResult r;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return r;
+    fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::dup2(fds[1], 2);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::setenv("IWTEST_SCENARIO", name.c_str(), 1);
+        for (const auto& [k, v] : env)
+            ::setenv(k.c_str(), v.c_str(), 1);
+        char self[4096];
+        ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n > 0) {
+            self[n] = '\0';
+            ::execl(self, self, "--gtest_list_tests", static_cast<char*>(nullptr));
+        }
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+        r.output.append(buf, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+} // namespace iwtest
