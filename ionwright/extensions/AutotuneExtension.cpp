@@ -5,7 +5,9 @@ CAutotuneExtension::CAutotuneExtension(unsigned int count, double first, double 
     : m_nCount(count), m_dFirst(first), m_dSecond(second), m_dThird(third),
       m_Parameters(parameters) {}
 
-std::string CAutotuneExtension::GetTypeID() const { return "AUTOTUNE_EXTENSION"; }
+std::string CAutotuneExtension::GetTypeID() const {
+    return "AUTOTUNE_EXTENSION";
+}
 
 void CAutotuneExtension::DoExport(CCommaString& data) const {
     // The list's own comma-separated text travels as one escaped field.

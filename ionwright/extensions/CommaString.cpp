@@ -28,9 +28,13 @@ uint32_t fieldTo32(const std::string& field) {
 
 } // namespace
 
-int fieldToInt(const std::string& field) { return int(int32_t(fieldTo32(field))); }
+int fieldToInt(const std::string& field) {
+    return int(int32_t(fieldTo32(field)));
+}
 
-unsigned int fieldToUInt(const std::string& field) { return fieldTo32(field); }
+unsigned int fieldToUInt(const std::string& field) {
+    return fieldTo32(field);
+}
 
 double fieldToDouble(const std::string& field) {
     const char* s = field.c_str();
@@ -39,7 +43,8 @@ double fieldToDouble(const std::string& field) {
     // A NaN or infinity written by a Windows C runtime reads as a number followed by "#...".
     if (end && *end == '#' && end != s) {
         bool negative = v < 0;
-        if (!std::strncmp(end, "#INF", 4)) return negative ? -INFINITY : INFINITY;
+        if (!std::strncmp(end, "#INF", 4))
+            return negative ? -INFINITY : INFINITY;
         if (!std::strncmp(end, "#QNAN", 5) || !std::strncmp(end, "#SNAN", 5) ||
             !std::strncmp(end, "#IND", 4))
             return std::nan("");
@@ -47,21 +52,26 @@ double fieldToDouble(const std::string& field) {
     return v;
 }
 
-bool fieldToBool(const std::string& field) { return field != "0" && field != "false"; }
+bool fieldToBool(const std::string& field) {
+    return field != "0" && field != "false";
+}
 
 std::string doubleToField(double value) {
-    if (std::isnan(value)) return "nan";
+    if (std::isnan(value))
+        return "nan";
     return formatGeneral(value);
 }
 
 } // namespace ionwright
 
 CCommaString::CCommaString(const std::string& exported) : std::string(exported) {
-    if (!empty()) push_back(',');
+    if (!empty())
+        push_back(',');
 }
 
 std::string CCommaString::Exported() const {
-    if (empty()) return std::string();
+    if (empty())
+        return std::string();
     return back() == ',' ? substr(0, size() - 1) : std::string(*this);
 }
 
@@ -69,7 +79,8 @@ void CCommaString::Append(const std::string& value, bool escape) {
     if (escape) {
         reserve(size() + value.size() + 1);
         for (char c : value) {
-            if (c == ',') push_back('\\');
+            if (c == ',')
+                push_back('\\');
             push_back(c);
         }
     } else {
@@ -118,7 +129,8 @@ CCommaString& CCommaString::operator<<(const char* value) {
 
 std::string CCommaString::Extract() {
     size_t end = find(',');
-    if (end == npos) throw std::runtime_error("CCommaString - No more data to extract.");
+    if (end == npos)
+        throw std::runtime_error("CCommaString - No more data to extract.");
     // An escaped comma belongs to the field; a comma that ends the buffer always ends it.
     while (end + 1 < size() && end > 0 && (*this)[end - 1] == '\\') {
         size_t next = find(',', end + 1);
@@ -127,7 +139,8 @@ std::string CCommaString::Extract() {
     std::string field;
     field.reserve(end);
     for (size_t i = 0; i < end; ++i) {
-        if ((*this)[i] == '\\' && i + 1 < end && (*this)[i + 1] == ',') continue;
+        if ((*this)[i] == '\\' && i + 1 < end && (*this)[i + 1] == ',')
+            continue;
         field.push_back((*this)[i]);
     }
     erase(0, end + 1);
@@ -166,6 +179,7 @@ CCommaString& CCommaString::operator>>(std::string& value) {
 
 bool CCommaString::HasUnescapedComma() const {
     for (size_t i = find(','); i != npos; i = find(',', i + 1))
-        if (i == 0 || (*this)[i - 1] != '\\') return true;
+        if (i == 0 || (*this)[i - 1] != '\\')
+            return true;
     return false;
 }

@@ -16,11 +16,11 @@ public:
     // Appends a text field; with escape set, each comma of the value is escaped.
     void Append(const std::string& value, bool escape);
 
-    CCommaString& operator<<(unsigned int value);  // "%u"
-    CCommaString& operator<<(unsigned long value); // "%lu", kept to 32 bits
-    CCommaString& operator<<(int value);           // "%i"
-    CCommaString& operator<<(double value);        // "%g"
-    CCommaString& operator<<(bool value);          // "1" or "0"
+    CCommaString& operator<<(unsigned int value);       // "%u"
+    CCommaString& operator<<(unsigned long value);      // "%lu", kept to 32 bits
+    CCommaString& operator<<(int value);                // "%i"
+    CCommaString& operator<<(double value);             // "%g"
+    CCommaString& operator<<(bool value);               // "1" or "0"
     CCommaString& operator<<(const std::string& value); // escaped text
     CCommaString& operator<<(const char* value);        // escaped text
 
@@ -43,10 +43,10 @@ namespace ionwright {
 // Field conversions, shared with the other readers of comma-separated numbers. They follow the
 // C conversions (leading blanks skipped, the longest numeric prefix, 0 when there is none)
 // in the C locale, whatever locale the host has set.
-int fieldToInt(const std::string& field);        // atoi, 32-bit two's complement
+int fieldToInt(const std::string& field); // atoi, 32-bit two's complement
 unsigned int fieldToUInt(const std::string& field);
-double fieldToDouble(const std::string& field);  // atof; "nan" and the 1.#QNAN forms give NaN
-bool fieldToBool(const std::string& field);      // "0" and "false" are false, all else true
+double fieldToDouble(const std::string& field); // atof; "nan" and the 1.#QNAN forms give NaN
+bool fieldToBool(const std::string& field);     // "0" and "false" are false, all else true
 // "%g" text of a double, as every comma-string field is written; NaN is "nan".
 std::string doubleToField(double value);
 } // namespace ionwright

@@ -54,8 +54,8 @@ public:
     CountedPointer(const CountedPointer& o) : p_(o.p_) { acquire(); }
     CountedPointer(CountedPointer&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    CountedPointer(const CountedPointer<U>& o) : p_(o.get()) {
+    requires std::is_convertible_v<U*, T*> CountedPointer(const CountedPointer<U>& o)
+        : p_(o.get()) {
         acquire();
     }
     ~CountedPointer() { release(); }
@@ -78,7 +78,8 @@ public:
 
     // Following a null pointer raises a runtime error rather than crashing the host.
     T* operator->() const {
-        if (!p_) throw std::runtime_error(ionwright::nullReferenceMessage<T>());
+        if (!p_)
+            throw std::runtime_error(ionwright::nullReferenceMessage<T>());
         return p_;
     }
     T& operator*() const { return *operator->(); }
@@ -86,20 +87,25 @@ public:
     explicit operator bool() const { return p_ != nullptr; }
     bool IsNull() const { return p_ == nullptr; }
 
-    friend bool operator==(const CountedPointer& a, const CountedPointer& b) { return a.p_ == b.p_; }
+    friend bool operator==(const CountedPointer& a, const CountedPointer& b) {
+        return a.p_ == b.p_;
+    }
     friend bool operator==(const CountedPointer& a, std::nullptr_t) { return a.p_ == nullptr; }
 
 private:
     void acquire() {
-        if (p_) p_->AddReference();
+        if (p_)
+            p_->AddReference();
     }
     void release() {
-        if (p_ && p_->ReleaseReference() == 0) delete p_;
+        if (p_ && p_->ReleaseReference() == 0)
+            delete p_;
         p_ = nullptr;
     }
     void reset(T* p) {
         // Raise the new count first so that assigning an object to itself keeps it alive.
-        if (p) p->AddReference();
+        if (p)
+            p->AddReference();
         release();
         p_ = p;
     }
@@ -117,8 +123,8 @@ public:
     SharedPointer(SharedPointer&& o) noexcept
         : p_(std::exchange(o.p_, nullptr)), count_(std::exchange(o.count_, nullptr)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    SharedPointer(const SharedPointer<U>& o) : p_(o.p_), count_(o.count_) {
+    requires std::is_convertible_v<U*, T*> SharedPointer(const SharedPointer<U>& o)
+        : p_(o.p_), count_(o.count_) {
         acquire();
     }
     ~SharedPointer() { release(); }
@@ -140,7 +146,8 @@ public:
     }
 
     T* operator->() const {
-        if (!p_) throw std::runtime_error(ionwright::nullReferenceMessage<T>());
+        if (!p_)
+            throw std::runtime_error(ionwright::nullReferenceMessage<T>());
         return p_;
     }
     T& operator*() const { return *operator->(); }
@@ -159,7 +166,8 @@ private:
     template <class U> friend class SharedPointer;
 
     void acquire() {
-        if (count_) count_->fetch_add(1, std::memory_order_relaxed);
+        if (count_)
+            count_->fetch_add(1, std::memory_order_relaxed);
     }
     void release() {
         if (count_ && count_->fetch_sub(1, std::memory_order_acq_rel) == 1) {

@@ -23,9 +23,10 @@ void CExperimentExtension::Import(const std::string& data) {
     }
 }
 
-CountedPointer<CExperimentExtension>
-CExperimentExtensionFactory::Create(const std::string& typeId, const std::string& data) {
+CountedPointer<CExperimentExtension> CExperimentExtensionFactory::Create(const std::string& typeId,
+                                                                         const std::string& data) {
     CountedPointer<CExperimentExtension> extension = GenerateExtension(typeId);
-    if (extension) extension->Import(data);
+    if (extension)
+        extension->Import(data);
     return extension;
 }

@@ -43,8 +43,7 @@ public:
     virtual ~CExperimentExtensionFactory() = default;
 
     // The new extension with its data imported, or null for an unknown type.
-    CountedPointer<CExperimentExtension> Create(const std::string& typeId,
-                                                const std::string& data);
+    CountedPointer<CExperimentExtension> Create(const std::string& typeId, const std::string& data);
 
 protected:
     virtual CountedPointer<CExperimentExtension> GenerateExtension(const std::string& typeId);

@@ -28,14 +28,17 @@ std::atomic<uint32_t> g_lastFunctionID{0};
 
 } // namespace
 
-unsigned long GetUniqueFunctionID() { return g_lastFunctionID.fetch_add(1) + 1; }
+unsigned long GetUniqueFunctionID() {
+    return g_lastFunctionID.fetch_add(1) + 1;
+}
 
 CFunctionExtension* FindFunctionExtension(unsigned long id) {
     if (id <= std::numeric_limits<uint32_t>::max() && !Registry::gone) {
         Registry& r = registry();
         std::lock_guard guard(r.lock);
         auto it = r.byId.find(uint32_t(id));
-        if (it != r.byId.end()) return it->second;
+        if (it != r.byId.end())
+            return it->second;
     }
     throw 0;
 }
@@ -48,7 +51,8 @@ CFunctionExtension::CFunctionExtension()
 }
 
 CFunctionExtension::~CFunctionExtension() {
-    if (Registry::gone) return;
+    if (Registry::gone)
+        return;
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     auto it = r.byId.find(m_nRegistryKey);
@@ -65,12 +69,17 @@ CFunctionExtension::~CFunctionExtension() {
     }
 }
 
-bool CFunctionExtension::ApplyCalibration(const std::string&) { return true; }
+bool CFunctionExtension::ApplyCalibration(const std::string&) {
+    return true;
+}
 
-bool CFunctionExtension::ApplyCalibration(RawCalibInfo*) { return true; }
+bool CFunctionExtension::ApplyCalibration(RawCalibInfo*) {
+    return true;
+}
 
 void CFunctionExtension::SetParentFunction(CAcquisitionFunction* f, int index) {
-    if (index < 0 || index >= kMaxParentFunctions) return;
+    if (index < 0 || index >= kMaxParentFunctions)
+        return;
     m_pParentFunctions[index] = f;
     ++m_nNumParentFunctions;
 }
@@ -109,6 +118,7 @@ void CFunctionExtension::Import(const std::string& data) {
 CountedPointer<CFunctionExtension> CFunctionExtensionFactory::Create(const std::string& typeId,
                                                                      const std::string& data) {
     CountedPointer<CFunctionExtension> extension = GenerateExtension(typeId);
-    if (extension) extension->Import(data);
+    if (extension)
+        extension->Import(data);
     return extension;
 }

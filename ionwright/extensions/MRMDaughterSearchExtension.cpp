@@ -1,8 +1,8 @@
 #include <ionwright/extensions/MRMDaughterSearchExtension.h>
 
-CMRMDaughterSearchExtension::CMRMDaughterSearchExtension(double v1, double v2, double v3,
-                                                         double v4, double v5, double v6,
-                                                         unsigned int first, unsigned int second)
+CMRMDaughterSearchExtension::CMRMDaughterSearchExtension(double v1, double v2, double v3, double v4,
+                                                         double v5, double v6, unsigned int first,
+                                                         unsigned int second)
     : m_dValues{v1, v2, v3, v4, v5, v6}, m_nFirst(first), m_nSecond(second) {}
 
 std::string CMRMDaughterSearchExtension::GetTypeID() const {
@@ -10,7 +10,8 @@ std::string CMRMDaughterSearchExtension::GetTypeID() const {
 }
 
 void CMRMDaughterSearchExtension::AddIgnoreMass(unsigned int mass) {
-    if (m_nNumIgnoreMasses < kMaxIgnoreMasses) m_nIgnoreMasses[m_nNumIgnoreMasses++] = mass;
+    if (m_nNumIgnoreMasses < kMaxIgnoreMasses)
+        m_nIgnoreMasses[m_nNumIgnoreMasses++] = mass;
 }
 
 unsigned int CMRMDaughterSearchExtension::GetIgnoreMass(unsigned int i) const {
@@ -22,14 +23,17 @@ double CMRMDaughterSearchExtension::GetValue(int i) const {
 }
 
 void CMRMDaughterSearchExtension::DoExport(CCommaString& data) const {
-    for (double v : m_dValues) data << v;
+    for (double v : m_dValues)
+        data << v;
     data << m_nFirst << m_nSecond;
     // The masses follow without a count; reading takes every field that is left.
-    for (uint32_t i = 0; i < m_nNumIgnoreMasses; ++i) data << int(m_nIgnoreMasses[i]);
+    for (uint32_t i = 0; i < m_nNumIgnoreMasses; ++i)
+        data << int(m_nIgnoreMasses[i]);
 }
 
 void CMRMDaughterSearchExtension::DoImport(CCommaString& data) {
-    for (double& v : m_dValues) data >> v;
+    for (double& v : m_dValues)
+        data >> v;
     data >> m_nFirst >> m_nSecond;
     ClearIgnoreMasses();
     while (data.HasUnescapedComma()) {

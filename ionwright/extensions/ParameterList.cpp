@@ -31,10 +31,10 @@ void CParameterList::Import(const std::string& text) {
     // beyond the fields actually present.
     for (unsigned int i = 0; i < count; ++i) {
         Parameter p;
-        in >> p.m_Name >> p.m_Property >> p.m_Min >> p.m_Max >> p.m_StepSize >> p.m_FineStepSize
-            >> p.m_RampType >> p.m_RampData >> p.m_InterscanDelay >> p.m_ScanTime
-            >> p.m_PolarityRelation >> p.m_Value >> p.m_VerifyProperty >> p.m_VerifyMin
-            >> p.m_VerifyMax >> p.m_AltVerifyProperty >> p.m_AltVerifyMin >> p.m_AltVerifyMax;
+        in >> p.m_Name >> p.m_Property >> p.m_Min >> p.m_Max >> p.m_StepSize >> p.m_FineStepSize >>
+            p.m_RampType >> p.m_RampData >> p.m_InterscanDelay >> p.m_ScanTime >>
+            p.m_PolarityRelation >> p.m_Value >> p.m_VerifyProperty >> p.m_VerifyMin >>
+            p.m_VerifyMax >> p.m_AltVerifyProperty >> p.m_AltVerifyMin >> p.m_AltVerifyMax;
         read.push_back(std::move(p));
     }
     m_Parameters.swap(read);

@@ -114,13 +114,33 @@ private:
 };
 
 // A parameter compares with a number by its value.
-inline bool operator==(const CParameterList::Parameter& p, double d) { return p.Value() == d; }
-inline bool operator==(double d, const CParameterList::Parameter& p) { return d == p.Value(); }
-inline bool operator<(const CParameterList::Parameter& p, double d) { return p.Value() < d; }
-inline bool operator<(double d, const CParameterList::Parameter& p) { return d < p.Value(); }
-inline bool operator>(const CParameterList::Parameter& p, double d) { return p.Value() > d; }
-inline bool operator>(double d, const CParameterList::Parameter& p) { return d > p.Value(); }
-inline bool operator<=(const CParameterList::Parameter& p, double d) { return p.Value() <= d; }
-inline bool operator<=(double d, const CParameterList::Parameter& p) { return d <= p.Value(); }
-inline bool operator>=(const CParameterList::Parameter& p, double d) { return p.Value() >= d; }
-inline bool operator>=(double d, const CParameterList::Parameter& p) { return d >= p.Value(); }
+inline bool operator==(const CParameterList::Parameter& p, double d) {
+    return p.Value() == d;
+}
+inline bool operator==(double d, const CParameterList::Parameter& p) {
+    return d == p.Value();
+}
+inline bool operator<(const CParameterList::Parameter& p, double d) {
+    return p.Value() < d;
+}
+inline bool operator<(double d, const CParameterList::Parameter& p) {
+    return d < p.Value();
+}
+inline bool operator>(const CParameterList::Parameter& p, double d) {
+    return p.Value() > d;
+}
+inline bool operator>(double d, const CParameterList::Parameter& p) {
+    return d > p.Value();
+}
+inline bool operator<=(const CParameterList::Parameter& p, double d) {
+    return p.Value() <= d;
+}
+inline bool operator<=(double d, const CParameterList::Parameter& p) {
+    return d <= p.Value();
+}
+inline bool operator>=(const CParameterList::Parameter& p, double d) {
+    return p.Value() >= d;
+}
+inline bool operator>=(double d, const CParameterList::Parameter& p) {
+    return d >= p.Value();
+}

@@ -9,10 +9,13 @@ CTimedEventsExtension::CTimedEventsExtension() {
     m_bEventsEnabled = true;
 }
 
-std::string CTimedEventsExtension::GetTypeID() const { return "TIMED_EVENTS_EXTENSION"; }
+std::string CTimedEventsExtension::GetTypeID() const {
+    return "TIMED_EVENTS_EXTENSION";
+}
 
 void CTimedEventsExtension::Reset() {
-    for (auto& s : m_strSwState) s = "No Change";
+    for (auto& s : m_strSwState)
+        s = "No Change";
     m_strInfusion = "No Change";
     m_strFlowState = "LC";
     m_dFlowRate = 5.0;
@@ -25,19 +28,24 @@ void CTimedEventsExtension::Reset() {
 
 void CTimedEventsExtension::DoExport(CCommaString& data) const {
     bool fillVolume = ionwright::detail::instrumentKeepsFillVolume();
-    for (const auto& s : m_strSwState) data << s;
+    for (const auto& s : m_strSwState)
+        data << s;
     data << m_strInfusion << m_strFlowState << m_dFlowRate << m_strReservoir << m_strRefill;
-    if (fillVolume) data << m_dFillVolume;
+    if (fillVolume)
+        data << m_dFillVolume;
     data << m_dAPIProbeDelayTemp << m_bEventsEnabled << static_cast<unsigned int>(m_Events.size());
-    for (const auto& e : m_Events) data << e.time << e.name << e.value;
+    for (const auto& e : m_Events)
+        data << e.time << e.name << e.value;
 }
 
 void CTimedEventsExtension::DoImport(CCommaString& data) {
     bool fillVolume = ionwright::detail::instrumentKeepsFillVolume();
     try {
-        for (auto& s : m_strSwState) data >> s;
+        for (auto& s : m_strSwState)
+            data >> s;
         data >> m_strInfusion >> m_strFlowState >> m_dFlowRate >> m_strReservoir >> m_strRefill;
-        if (fillVolume) data >> m_dFillVolume;
+        if (fillVolume)
+            data >> m_dFillVolume;
         data >> m_dAPIProbeDelayTemp >> m_bEventsEnabled;
         int count = 0;
         data >> count;

@@ -55,7 +55,7 @@ private:
     std::string m_strSwState[kSwitches];
     std::string m_strInfusion;
     std::string m_strFlowState;
-    double m_dFlowRate = 0.0;   // µl/min
+    double m_dFlowRate = 0.0; // µl/min
     double m_dFillVolume = 0.0;
     std::string m_strReservoir;
     std::string m_strRefill;

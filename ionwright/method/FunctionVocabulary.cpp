@@ -36,8 +36,8 @@ struct IdValue {
     int value;
 };
 constexpr IdValue kIonModeReadOrder[] = {
-    {23021, 0}, {23022, 1},  {23036, 10}, {23023, 2},  {23024, 3},  {23025, 4},
-    {23035, 9}, {23026, 5},  {23033, 6},  {23137, 8},  {23038, 11}, {23040, 12},
+    {23021, 0}, {23022, 1}, {23036, 10}, {23023, 2}, {23024, 3},  {23025, 4},
+    {23035, 9}, {23026, 5}, {23033, 6},  {23137, 8}, {23038, 11}, {23040, 12},
 };
 
 constexpr UINT kSirModeIds[] = {23031, 23032};
@@ -57,18 +57,30 @@ constexpr Polarity kPos = POLARITY_POSITIVE;
 constexpr Polarity kNeg = POLARITY_NEGATIVE;
 // The combined names in the order they are tried. There is no negative ICP name.
 constexpr CombinedName kCombinedNames[] = {
-    {"ES+", ION_MODE_ES, kPos},         {"ES-", ION_MODE_ES, kNeg},
-    {"API+", ION_MODE_API, kPos},       {"APcI+", ION_MODE_API, kPos},
-    {"API-", ION_MODE_API, kNeg},       {"APcI-", ION_MODE_API, kNeg},
-    {"APPI+", ION_MODE_APPI, kPos},     {"APPI-", ION_MODE_APPI, kNeg},
-    {"LDI+", ION_MODE_LDI, kPos},       {"LDI-", ION_MODE_LDI, kNeg},
-    {"EI+", ION_MODE_EI, kPos},         {"EI-", ION_MODE_EI, kNeg},
-    {"FI+", ION_MODE_FI, kPos},         {"FI-", ION_MODE_FI, kNeg},
-    {"FD+", ION_MODE_FD, kPos},         {"FD-", ION_MODE_FD, kNeg},
-    {"CI+", ION_MODE_CI, kPos},         {"CI-", ION_MODE_CI, kNeg},
-    {"LSIMS+", ION_MODE_LSIMS, kPos},   {"LSIMS-", ION_MODE_LSIMS, kNeg},
-    {"ICP+", ION_MODE_ICP, kPos},       {"ASAP+", ION_MODE_ASAP, kPos},
-    {"ASAP-", ION_MODE_ASAP, kNeg},     {"NanoFlow+", ION_MODE_NANOFLOW, kPos},
+    {"ES+", ION_MODE_ES, kPos},
+    {"ES-", ION_MODE_ES, kNeg},
+    {"API+", ION_MODE_API, kPos},
+    {"APcI+", ION_MODE_API, kPos},
+    {"API-", ION_MODE_API, kNeg},
+    {"APcI-", ION_MODE_API, kNeg},
+    {"APPI+", ION_MODE_APPI, kPos},
+    {"APPI-", ION_MODE_APPI, kNeg},
+    {"LDI+", ION_MODE_LDI, kPos},
+    {"LDI-", ION_MODE_LDI, kNeg},
+    {"EI+", ION_MODE_EI, kPos},
+    {"EI-", ION_MODE_EI, kNeg},
+    {"FI+", ION_MODE_FI, kPos},
+    {"FI-", ION_MODE_FI, kNeg},
+    {"FD+", ION_MODE_FD, kPos},
+    {"FD-", ION_MODE_FD, kNeg},
+    {"CI+", ION_MODE_CI, kPos},
+    {"CI-", ION_MODE_CI, kNeg},
+    {"LSIMS+", ION_MODE_LSIMS, kPos},
+    {"LSIMS-", ION_MODE_LSIMS, kNeg},
+    {"ICP+", ION_MODE_ICP, kPos},
+    {"ASAP+", ION_MODE_ASAP, kPos},
+    {"ASAP-", ION_MODE_ASAP, kNeg},
+    {"NanoFlow+", ION_MODE_NANOFLOW, kPos},
     {"NanoFlow-", ION_MODE_NANOFLOW, kNeg},
 };
 
@@ -89,8 +101,8 @@ bool matches(const CString& text, UINT id) {
 
 CString CAcquisitionFunctionVocabulary::ConvertTypeToString(FunctionType type) {
     ionwright::ResourceContextGuard guard;
-    UINT id = type >= 0 && size_t(type) < kFunctionTypeIds.size() ? kFunctionTypeIds[size_t(type)]
-                                                                  : 0;
+    UINT id =
+        type >= 0 && size_t(type) < kFunctionTypeIds.size() ? kFunctionTypeIds[size_t(type)] : 0;
     return resourceText(id ? id : kFunctionTypeUnsetId);
 }
 
@@ -107,7 +119,8 @@ CString CAcquisitionFunctionVocabulary::ConvertTypeToString(InstrumentIonMode mo
 
 CString CAcquisitionFunctionVocabulary::ConvertTypeToString(SIRModeType mode) {
     ionwright::ResourceContextGuard guard;
-    if (mode == 0 || mode == 1) return resourceText(kSirModeIds[mode]);
+    if (mode == 0 || mode == 1)
+        return resourceText(kSirModeIds[mode]);
     return CString();
 }
 
@@ -129,7 +142,8 @@ CString CAcquisitionFunctionVocabulary::ConvertTypeToString(InstrumentIonMode mo
     CString name;
     if (mode >= 0 && size_t(mode) < std::size(kIonModeShortNames))
         name = kIonModeShortNames[size_t(mode)];
-    if (appendSign) name += polarity ? '+' : '-';
+    if (appendSign)
+        name += polarity ? '+' : '-';
     return name;
 }
 
@@ -207,8 +221,7 @@ int CAcquisitionFunctionVocabulary::ConvertStringToType(const CString& text,
 }
 
 int CAcquisitionFunctionVocabulary::ConvertStringToType(const CString& text,
-                                                        InstrumentIonMode& mode,
-                                                        Polarity& polarity,
+                                                        InstrumentIonMode& mode, Polarity& polarity,
                                                         MultipleIonMode& multiple) {
     struct Alternating {
         const char* text;
@@ -238,14 +251,15 @@ ParameterModes CAcquisitionFunctionVocabulary::GetMode(InstrumentIonMode mode,
                                                        Polarity polarity) const {
     // Positive and negative section of each ion mode; ICP has one section for both.
     static constexpr int kModes[][2] = {
-        {0, 1},   {2, 3},   {4, 5},   {6, 7},   {10, 11}, {8, 9},   {12, 13},
-        {0, 1},   {16, 16}, {14, 15}, {17, 18}, {21, 22}, {0, 1},
+        {0, 1}, {2, 3},   {4, 5},   {6, 7},   {10, 11}, {8, 9}, {12, 13},
+        {0, 1}, {16, 16}, {14, 15}, {17, 18}, {21, 22}, {0, 1},
     };
     const int* pair = mode >= 0 && size_t(mode) < std::size(kModes) ? kModes[mode] : kModes[0];
     return ParameterModes(polarity != 0 ? pair[0] : pair[1]);
 }
 
 tagHASCALTYPE CAcquisitionFunctionVocabulary::GetCalIDFromModes(Polarity polarity, int second) {
-    if (polarity == 1) return second ? HASCAL_POSITIVE_SECOND : HASCAL_POSITIVE;
+    if (polarity == 1)
+        return second ? HASCAL_POSITIVE_SECOND : HASCAL_POSITIVE;
     return second ? HASCAL_NEGATIVE_SECOND : HASCAL_NEGATIVE;
 }

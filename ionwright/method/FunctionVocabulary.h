@@ -100,8 +100,8 @@ struct CAcquisitionFunctionVocabulary {
     static int ConvertStringToType(const CString& text, DataFormat& format);
     static int ConvertStringToType(const CString& text, InstrumentIonMode& mode,
                                    Polarity& polarity);
-    static int ConvertStringToType(const CString& text, InstrumentIonMode& mode,
-                                   Polarity& polarity, MultipleIonMode& multiple);
+    static int ConvertStringToType(const CString& text, InstrumentIonMode& mode, Polarity& polarity,
+                                   MultipleIonMode& multiple);
 
     // The instrument parameter section of an ion mode and polarity.
     ParameterModes GetMode(InstrumentIonMode mode, Polarity polarity) const;

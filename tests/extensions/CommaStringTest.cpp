@@ -62,8 +62,8 @@ TEST(CommaString, BoolFieldRule) {
     struct Case {
         const char* field;
         bool value;
-    } cases[] = {{"0", false}, {"false", false}, {"1", true},    {"true", true},
-                 {"False", true}, {"", true},     {"00", true},  {"no", true}};
+    } cases[] = {{"0", false},    {"false", false}, {"1", true},  {"true", true},
+                 {"False", true}, {"", true},       {"00", true}, {"no", true}};
     for (const auto& c : cases) {
         CCommaString in(std::string(c.field) + ",");
         bool b = !c.value;
@@ -90,8 +90,8 @@ TEST(CommaString, NumbersReadWithTheCPrefixRule) {
         const char* field;
         int i;
         double d;
-    } cases[] = {{"12abc", 12, 12},   {"  7", 7, 7},  {"abc", 0, 0},  {"", 0, 0},
-                 {"-3.9", -3, -3.9}, {"+5", 5, 5},   {"1e+006", 1, 1e6}};
+    } cases[] = {{"12abc", 12, 12},  {"  7", 7, 7}, {"abc", 0, 0},     {"", 0, 0},
+                 {"-3.9", -3, -3.9}, {"+5", 5, 5},  {"1e+006", 1, 1e6}};
     for (const auto& c : cases) {
         EXPECT_EQ(ionwright::fieldToInt(c.field), c.i) << c.field;
         EXPECT_EQ(ionwright::fieldToDouble(c.field), c.d) << c.field;
@@ -125,7 +125,8 @@ TEST(CommaString, BackslashesBeforeTheFieldEnd) {
     // A text ending in a backslash reads back only as the last field: its terminating comma
     // looks escaped, and the field runs on to the next comma.
     CCommaString out;
-    out << "dir\\" << "next";
+    out << "dir\\"
+        << "next";
     CCommaString in(out.Exported());
     EXPECT_EQ(in.Extract(), "dir,next");
 

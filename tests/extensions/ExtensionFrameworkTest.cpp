@@ -27,7 +27,8 @@ struct Probe : CFunctionExtension {
     std::string GetTypeID() const override { return "PROBE_EXTENSION"; }
     void DoImport(CCommaString& data) override { data >> value; }
     void DoExport(CCommaString& data) const override {
-        if (failExport) throw std::logic_error("boom");
+        if (failExport)
+            throw std::logic_error("boom");
         data << value;
     }
     int value = 0;
@@ -108,7 +109,8 @@ TEST(CountedPointer, CountsStayExactAcrossThreads) {
             }
         });
     }
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(shared->GetReferenceCount(), 1);
     shared = nullptr;
     EXPECT_EQ(Probe::destroyed, 1);
@@ -258,7 +260,8 @@ TEST(Factories, DefaultFunctionFactoryKnowsSevenTypes) {
         EXPECT_EQ(e->GetReferenceCount(), 1);
         EXPECT_EQ(e->Export(), c.data);
     }
-    for (const char* unknown : {"MCP_CHECK_EXTENSION", "autotune_extension", "", "TIMED_EVENTS_EXTENSION"})
+    for (const char* unknown :
+         {"MCP_CHECK_EXTENSION", "autotune_extension", "", "TIMED_EVENTS_EXTENSION"})
         EXPECT_TRUE(factory.Create(unknown, "1,0,0").IsNull()) << unknown;
 }
 
@@ -275,7 +278,8 @@ TEST(Factories, AHostFactoryAddsTypesAndKeepsTheDefaults) {
     struct HostFactory : CFunctionExtensionFactory {
     protected:
         CountedPointer<CFunctionExtension> GenerateExtension(const std::string& type) override {
-            if (type == "MCP_CHECK_EXTENSION") return new CMCPCheckExtension;
+            if (type == "MCP_CHECK_EXTENSION")
+                return new CMCPCheckExtension;
             return CFunctionExtensionFactory::GenerateExtension(type);
         }
     };

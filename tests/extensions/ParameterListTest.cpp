@@ -84,7 +84,8 @@ TEST(ParameterList, RoundTripKeepsEveryFieldAndOrder) {
     CParameterList back;
     back.Import(list.Export());
     ASSERT_EQ(back.Count(), 3u);
-    for (unsigned int i = 0; i < 3; ++i) expectSame(list[i], back[i]);
+    for (unsigned int i = 0; i < 3; ++i)
+        expectSame(list[i], back[i]);
 }
 
 TEST(ParameterList, UnsetBoundsWriteNanAndReadBackUnset) {
@@ -126,8 +127,8 @@ TEST(ParameterList, EnsureRange) {
     struct Case {
         double min, max, value, expected;
     } cases[] = {
-        {1, 5, 0, 1}, {1, 5, 7, 5}, {1, 5, 3, 3}, {NAN, NAN, -100, -100}, {NAN, NAN, 100, 100},
-        {NAN, 5, 9, 5}, {1, NAN, -9, 1},
+        {1, 5, 0, 1},         {1, 5, 7, 5},   {1, 5, 3, 3},    {NAN, NAN, -100, -100},
+        {NAN, NAN, 100, 100}, {NAN, 5, 9, 5}, {1, NAN, -9, 1},
     };
     for (const auto& c : cases) {
         Parameter p;
@@ -155,10 +156,12 @@ TEST(ParameterList, ArithmeticAndComparisonsUseTheValue) {
 
 TEST(ParameterList, ListOperations) {
     CParameterList list;
-    for (int i = 0; i < 3; ++i) list.Add(makeParameter("p" + std::to_string(i), i));
+    for (int i = 0; i < 3; ++i)
+        list.Add(makeParameter("p" + std::to_string(i), i));
     EXPECT_EQ(list.Count(), 3u);
     double sum = 0;
-    for (const auto& p : list) sum += p.Value();
+    for (const auto& p : list)
+        sum += p.Value();
     EXPECT_EQ(sum, 3.0);
     CParameterList copy(list);
     list[1].Value(10);

@@ -9,7 +9,8 @@ namespace ionwright::detail {
 
 bool instrumentKeepsFillVolume() {
 #ifdef IW_HAVE_MSDEFINITIONS
-    return CMSDefinitions::IsCorvelTSInstrument() == 2 || CMSDefinitions::IsCorvelTRInstrument() == 2;
+    return CMSDefinitions::IsCorvelTSInstrument() == 2 ||
+           CMSDefinitions::IsCorvelTRInstrument() == 2;
 #else
     return false;
 #endif

@@ -1,9 +1,6 @@
 #include <ionwright/method/detail/CurrentMultipleIonMode.h>
 
-#if __has_include(<ionwright/outside/AcquisitionInterfaceShare.h>)
 #include <ionwright/outside/AcquisitionInterfaceShare.h>
-#define IW_HAVE_SHARE 1
-#endif
 
 #include <cstdint>
 
@@ -11,9 +8,7 @@ namespace ionwright::detail {
 
 MultipleIonMode currentMultipleIonMode() {
     int32_t mode = 0;
-#ifdef IW_HAVE_SHARE
-    CAcquisitionInterfaceShare::GetDataArea(EAcqInterfaceData(63), &mode, sizeof mode);
-#endif
+    CAcquisitionInterfaceShare::GetDataArea(eAcqMultipleIonMode, &mode, sizeof mode);
     return MultipleIonMode(mode);
 }
 
