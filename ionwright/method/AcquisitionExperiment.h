@@ -128,7 +128,15 @@ public:
     virtual int ReadFromFunctionToStruct();
     virtual int ReadFromStructToFunction();
 
+    // The lines of the experiment's report page; the experiment keeps them until the next call.
+    CArray<CString, CString>* GetExperimentParamStrings(char separator);
+    // Minutes added to every stored retention time (set by derived experiments).
+    float GetTimeOffset() const { return m_fTimeOffset; }
+
 protected:
+    // One report line: the label's text, the separator and the value ("%.1f" for a number).
+    CString MakeParamString(UINT label, char separator, double value);
+    CString MakeParamString(UINT label, char separator, const CString& value);
     virtual void ModifyLockMassFunction(CGenDataFileFunction* function);
     virtual void CreateExperimentExtension(const std::string& typeId, const std::string& data);
 

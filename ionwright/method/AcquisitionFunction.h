@@ -220,6 +220,29 @@ protected:
     // The experiment gives the functions it holds its parameter file.
     friend class CAcquisitionExperiment;
 
+    // Describes this function in a data-file function; false when no ion mode code can be formed.
+    bool ConfigureDataFileFunction(CGenDataFileFunction* function);
+
+    // One report line: the label (a string resource or a text), the separator (n times where
+    // a count is given) and the value ("%.1f" unless a precision is given).
+    CString MakeParamString(UINT label, char separator, const CString& value);
+    CString MakeParamString(UINT label, char separator, double value);
+    CString MakeParamString(UINT label, char separator, double value, unsigned int precision);
+    CString MakeParamString(UINT label, char separator, int n, double value);
+    CString MakeParamString(UINT label, char separator, int n, const CString& value);
+    CString MakeParamString(UINT label, unsigned int n, char separator, double value);
+    CString MakeParamString(UINT label, unsigned int n, char separator, double value,
+                            unsigned int precision);
+    CString MakeParamString(const CString& label, char separator, const CString& value);
+    CString MakeParamString(const CString& label, char separator, double value);
+    CString MakeParamString(const CString& label, char separator, double value,
+                            unsigned int precision);
+    CString MakeParamString(const CString& label, char separator, int n, double value);
+    CString MakeParamString(const CString& label, char separator, int n, const CString& value);
+    CString MakeParamString(const CString& label, unsigned int n, char separator, double value);
+    CString MakeParamString(const CString& label, unsigned int n, char separator, double value,
+                            unsigned int precision);
+
     // Stores what the defaults dialog returned with OK and writes the user's defaults.
     void ApplySetupValues(const CAcquisitionFunctionSetupDialog& dialog);
     // Releases the data-file objects (the data-file side owns their types).

@@ -545,25 +545,24 @@ int CGenDataFile::AppendScan(int nStoreKind, int nFunction, const COptScanStats&
     return r;
 }
 
-int CGenDataFile::StoreAnalogScan(int nWords, int nValues, const void* pBlock) {
+int CGenDataFile::StoreAnalogScan(int nSamples, int nChannels, const void* pBlock) {
     if (!IsOpen()) return fail(ErrorNotOpen, "the writer is not open");
-    if (nWords < 0 || nValues < 0 || (nWords > 0 && nValues > 0 && !pBlock))
+    if (nSamples < 0 || nChannels < 0 || (nSamples > 0 && !pBlock))
         return fail(ErrorArgument, "bad analog block");
-    uint64_t bytes = (uint64_t(nValues) + 1) * uint64_t(nWords) * 4;
+    uint64_t bytes = (uint64_t(nChannels) + 1) * uint64_t(nSamples) * 4;
     if (bytes > raw::MaxRecordBytes / 2) return fail(ErrorArgument, "analog block too large");
     if (dirty_ && commitDescription() != Success) return ErrorIO;
     record_.clear();
     raw::Encoder enc(record_);
     enc.u32(raw::AnalogTag);
     enc.u32(0);
-    enc.i32(nWords);
-    enc.i32(nValues);
+    enc.i32(nSamples);
+    enc.i32(nChannels);
     enc.u32(uint32_t(bytes));
-    // An 8-byte value is a double and swaps as one; 4-byte words swap one by one.
-    if (nWords == 2)
-        enc.elements(pBlock, size_t(bytes / 8), 8);
-    else
-        enc.elements(pBlock, size_t(bytes / 4), 4);
+    // The leading double swaps as one value, the 4-byte words after it one by one.
+    size_t lead = bytes >= 8 ? 8 : 0;
+    if (lead) enc.elements(pBlock, 1, 8);
+    enc.elements(static_cast<const unsigned char*>(pBlock) + lead, size_t((bytes - lead) / 4), 4);
     enc.patchU32(4, uint32_t(record_.size() + raw::CrcBytes));
     enc.u32(raw::crc32(record_.data(), record_.size()));
     return writeAll(analogFd_, record_.data(), record_.size());

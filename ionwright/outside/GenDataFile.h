@@ -15,6 +15,21 @@
 
 class CGenDataFile;
 
+// A calibration polynomial as the acquisition system packs it (64 bytes, 4-byte aligned):
+// order, six coefficients, type, and eight bytes passed on unchanged.
+#pragma pack(push, 4)
+struct RawCalibCoEffs {
+    int32_t m_nOrder;
+    double m_dCoefficients[6];
+    int32_t m_nType;
+    BYTE m_abReference[8];
+};
+#pragma pack(pop)
+static_assert(sizeof(RawCalibCoEffs) == 64);
+static_assert(offsetof(RawCalibCoEffs, m_dCoefficients) == 4);
+static_assert(offsetof(RawCalibCoEffs, m_nType) == 52);
+static_assert(offsetof(RawCalibCoEffs, m_abReference) == 56);
+
 // Names one data-file function of a writer; yields it through GetFunction.
 class CGenDataFileFunctionHandle {
 public:
@@ -52,8 +67,13 @@ public:
         double m_dCoefficients[6] = {};
         int32_t m_nType = 0;
         int32_t m_nUnused2 = 0;
-        BYTE m_abReference[8] = {};
+        alignas(8) BYTE m_abReference[8] = {};
     };
+
+    static_assert(sizeof(CalibCoefficients) == 72);
+    static_assert(offsetof(CalibCoefficients, m_dCoefficients) == 8);
+    static_assert(offsetof(CalibCoefficients, m_nType) == 56);
+    static_assert(offsetof(CalibCoefficients, m_abReference) == 64);
 
     // Results of the operations: 0 is success.
     enum Result {
@@ -162,8 +182,9 @@ public:
                                  double dRetentionTime, const void* pMasses,
                                  const void* pIntensities, const void* pFlagBytes,
                                  const void* pExtra, int nPoints, int nReserved1, int nReserved2);
-    // One analog block: nValues + 1 values of nWords 4-byte words each; value 0 is the time.
-    virtual int StoreAnalogScan(int nWords, int nValues, const void* pBlock);
+    // One analog block of (nChannels + 1) x nSamples 4-byte words: a leading double, the time
+    // of the block in minutes, then the readings as floats, sample by sample.
+    virtual int StoreAnalogScan(int nSamples, int nChannels, const void* pBlock);
 
     // Our own.
     const std::string& GetPath() const { return path_; }

@@ -332,27 +332,22 @@ bool RawDataReader::forEachAnalogScan(const std::function<bool(const RawAnalogSc
                     raw::Decoder d(p, n);
                     d.u32();
                     d.u32();
-                    a.words = d.i32();
-                    a.values = d.i32();
-                    uint32_t bytes = d.u32();
+                    a.samples = d.i32();
+                    a.channels = d.i32();
+                    a.bytes = d.u32();
                     auto bad = [&](const char* why) {
                         error_ = std::string(raw::AnalogScansFile) + ": analog scan " + why;
                         return false;
                     };
                     if (!d.ok()) return bad("record too short");
-                    if (a.words < 0 || a.values < 0 ||
-                        uint64_t(bytes) != (uint64_t(a.values) + 1) * uint64_t(a.words) * 4)
+                    if (a.samples < 0 || a.channels < 0 ||
+                        uint64_t(a.bytes) !=
+                            (uint64_t(a.channels) + 1) * uint64_t(a.samples) * 4)
                         return bad("with a size that does not match its counts");
-                    if (bytes != d.left()) return bad("with a block that does not fill its record");
-                    a.doubles.clear();
-                    a.wordsData.clear();
-                    if (a.words == 2) {
-                        a.doubles.resize(bytes / 8);
-                        for (auto& v : a.doubles) v = d.f64();
-                    } else {
-                        a.wordsData.resize(bytes / 4);
-                        for (auto& v : a.wordsData) v = d.u32();
-                    }
+                    if (a.bytes != d.left()) return bad("with a block that does not fill its record");
+                    a.time = a.bytes >= 8 ? d.f64() : 0.0;
+                    a.values.resize(d.left() / 4);
+                    for (auto& v : a.values) v = d.f32();
                     return visit(a);
                 });
 }

@@ -47,11 +47,12 @@ struct RawScan {
 };
 
 struct RawAnalogScan {
-    int32_t words = 0;  // 4-byte words per value
-    int32_t values = 0; // values after the time
-    // The block as stored, in host order: doubles when words is 2, else 4-byte words.
-    std::vector<double> doubles;
-    std::vector<uint32_t> wordsData;
+    int32_t samples = 0;
+    int32_t channels = 0;
+    uint32_t bytes = 0;  // (channels + 1) x samples x 4
+    double time = 0.0;   // minutes; the leading double (0 when the block is shorter)
+    // The 4-byte words after the time as floats: the readings, sample by sample.
+    std::vector<float> values;
 };
 
 class RawDataReader {

@@ -210,6 +210,7 @@ TEST(RawDataWriter, RefusesBadScansAndKeepsWhatWasStored) {
                           nullptr, nullptr, 3, 0, 0),
               CGenDataFile::ErrorArgument);
     EXPECT_EQ(w.StoreAnalogScan(2, 3, nullptr), CGenDataFile::ErrorArgument);
+    EXPECT_EQ(w.StoreAnalogScan(-1, 3, a.masses.data()), CGenDataFile::ErrorArgument);
     w.Close();
     EXPECT_EQ(store(w, 1, 0.2, a), CGenDataFile::ErrorNotOpen);
 
@@ -269,10 +270,15 @@ TEST(RawDataWriter, AnalogScansReadBack) {
     w.SetAnalogOffset(3, -0.5);
     w.DescribeAnalogChannel(1, "UV=254", 1, 1);
     w.DescribeAnalogChannel(2, "Flow", 2, 2);
-    double block[3] = {0.5, 1.25, -3.0};
-    ASSERT_EQ(w.StoreAnalogScan(2, 2, block), 0);
-    uint32_t words[2] = {7, 8};
-    ASSERT_EQ(w.StoreAnalogScan(1, 1, words), 0);
+    // Two samples of two channels: 6 words, the time first.
+    struct {
+        double time;
+        float readings[4];
+    } block = {0.5, {1.25f, -3.0f, 2.0f, 4.0f}};
+    static_assert(sizeof block == 24);
+    ASSERT_EQ(w.StoreAnalogScan(2, 2, &block), 0);
+    float one = 7.0f; // too short for a time: stored as it is
+    ASSERT_EQ(w.StoreAnalogScan(1, 0, &one), 0);
     w.Close();
 
     ionwright::RawDataReader r;
@@ -288,6 +294,13 @@ TEST(RawDataWriter, AnalogScansReadBack) {
         return true;
     }));
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0].doubles, std::vector<double>(block, block + 3));
-    EXPECT_EQ(got[1].wordsData, std::vector<uint32_t>(words, words + 2));
+    EXPECT_EQ(got[0].samples, 2);
+    EXPECT_EQ(got[0].channels, 2);
+    EXPECT_DOUBLE_EQ(got[0].time, 0.5);
+    ASSERT_EQ(got[0].values.size(), 4u);
+    EXPECT_EQ(got[0].values[0], 1.25f);
+    EXPECT_EQ(got[0].values[3], 4.0f);
+    EXPECT_EQ(got[1].bytes, 4u);
+    ASSERT_EQ(got[1].values.size(), 1u);
+    EXPECT_EQ(got[1].values[0], 7.0f);
 }
