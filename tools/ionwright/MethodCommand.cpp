@@ -173,7 +173,7 @@ int create(const Args& input) {
     experiment.SetAnalogChannel(1, "UV 254 nm", 1);
     experiment.SetAnalogChannel(2, "Column pressure", 1);
     experiment.SetReferenceRepeatFrequency(10.0);
-    experiment.SetReferenceSetMass(556.2771);
+    experiment.SetReferenceSetMass(556.277);
 
     auto events = std::make_unique<CTimedEventsExtension>();
     events->setFlowRate(10.0);
