@@ -195,6 +195,11 @@ TEST_F(ExperimentFile, MethodWithFunctionsChannelsAndExtensionsReadsBackEqual) {
         return at == std::string::npos ? s : s.erase(at, s.find('\n', at) - at);
     };
     EXPECT_EQ(dropDate(first), dropDate(second));
+
+    // Reading the experiment's own path again works although a read resets that path first.
+    ASSERT_EQ(b.Read(const_cast<CString&>(b.GetFilePath())), 1);
+    EXPECT_EQ(b.GetFilePath(), again);
+    EXPECT_EQ(b.GetFunctionCount(), 3);
 }
 
 TEST_F(ExperimentFile, LayoutOfTheFile) {

@@ -218,6 +218,10 @@ int check(const Args& args) {
     std::string error;
     bool ok = readMethod(experiment, args[0], error);
     for (const auto& issue : experiment.GetReadIssues()) {
+        if (issue.section.empty() && issue.entry.empty()) {
+            std::cout << args[0] << ": " << issue.problem << "\n";
+            continue;
+        }
         std::cout << (issue.section.empty() ? label(22010) : issue.section);
         if (!issue.entry.empty())
             std::cout << ": " << issue.entry;
