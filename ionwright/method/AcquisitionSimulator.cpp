@@ -69,6 +69,7 @@ bool AcquisitionSimulator::publishNext() {
             if (!publishScan(k + 1, f, time_)) return false;
             cursor_ = k + 1;
             lastFunction_ = k + 1;
+            lastScanTime_ = time_;
             ++published_;
             // A cycle never stands still, whatever the timing says.
             time_ += std::max(f->GetCycleTime(), 0.001);
@@ -187,7 +188,7 @@ bool runSimulatedAcquisition(CAcquisitionExperiment& experiment, CGenDataFile& w
         experiment.StoreScan(&writer);
         ++result.scans;
         ++result.perFunction[simulator.lastFunction()];
-        result.seconds = simulator.time();
+        result.seconds = simulator.lastScanTime();
         if (progress) {
             double done = simulator.duration() > 0 ? simulator.time() / simulator.duration() : 1.0;
             if (options.scans > 0)

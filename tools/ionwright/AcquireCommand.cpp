@@ -129,7 +129,7 @@ int acquire(const Args& input) {
         std::cout << ")";
     }
     std::cout << " and " << result.analogBlocks << " analog blocks into " << writer.GetPath()
-              << ", " << result.seconds << " s of acquisition time\n";
+              << ", the last at " << result.seconds << " s\n";
     if (!result.configured)
         std::cout << "note: not every function could be described in the raw data file\n";
     return 0;
