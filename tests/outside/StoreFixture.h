@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,3 +40,12 @@ protected:
     }
     std::string prefix_;
 };
+
+// The repository root and the built command-line tool, also when the environment lacks them.
+inline std::string sourceDir() {
+    const char* s = std::getenv("IONWRIGHT_SOURCE_DIR");
+    if (s && *s) return s;
+    std::string here = __FILE__; // <root>/tests/outside/StoreFixture.h
+    for (int i = 0; i < 3; ++i) here = here.substr(0, here.find_last_of('/'));
+    return here;
+}
