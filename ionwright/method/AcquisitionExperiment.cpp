@@ -2,6 +2,7 @@
 
 #include <ionwright/extensions/TimedEventsExtension.h>
 #include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/method/detail/FunctionDefaults.h>
 #include <ionwright/method/detail/MethodKeys.h>
 #include <ionwright/method/detail/SectionReader.h>
 #include <ionwright/outside/Trace.h>
@@ -54,7 +55,8 @@ void CAcquisitionExperiment::SetDefaults() {
     m_strVersion = "1.0";
     m_flRunTime = 60.0;
     m_strOptionalText = CParameterFile::m_strStringNotInFile;
-    for (auto& text : m_strSampleText) text.Empty();
+    for (auto& text : m_strSampleText)
+        text.Empty();
     m_nFunctionCount = 0;
     for (int i = 0; i < kAnalogChannels; ++i) {
         m_AnalogChannels[i].m_strDescription.Format("Channel %d", i + 1);
@@ -66,7 +68,8 @@ void CAcquisitionExperiment::SetDefaults() {
     m_nReferenceCentroidAverage = 1;
     m_flReferenceCollisionEnergy = 0.0;
     m_flReferenceSetMass = 0.0;
-    for (auto& period : m_SolventDelay) period = sSolventDelayType{0.0, 0.0, 0.0};
+    for (auto& period : m_SolventDelay)
+        period = sSolventDelayType{0.0, 0.0, 0.0};
     m_strSecondFile.Empty();
     m_nSecondFileFlag = 0;
     m_strNegCalibrationFile.Empty();
@@ -75,11 +78,13 @@ void CAcquisitionExperiment::SetDefaults() {
     m_nPositivePolarity = 1;
     m_nWMode = 0;
     m_nDREMode = 0;
-    for (double& offset : m_flMUXAnalogOffset) offset = 0.0;
+    for (double& offset : m_flMUXAnalogOffset)
+        offset = 0.0;
 }
 
 void CAcquisitionExperiment::DeleteAllFunctions() {
-    for (CAcquisitionFunction* f : m_FunctionArray) delete f;
+    for (CAcquisitionFunction* f : m_FunctionArray)
+        delete f;
     m_FunctionArray.RemoveAll();
     m_FunctionTypeArray.RemoveAll();
 }
@@ -87,13 +92,15 @@ void CAcquisitionExperiment::DeleteAllFunctions() {
 int CAcquisitionExperiment::Init() {
     SetDefaults();
     DeleteAllFunctions();
-    if (!m_pParamFile) m_pParamFile = new CParameterFile(true);
+    if (!m_pParamFile)
+        m_pParamFile = new CParameterFile(true);
     m_pExperimentExtension = CountedPointer<CExperimentExtension>();
     return 1;
 }
 
 int CAcquisitionExperiment::InitSpecial() {
-    for (int n = 1; n <= 11; ++n) m_strSampleText[n - 1].Empty();
+    for (int n = 1; n <= 11; ++n)
+        m_strSampleText[n - 1].Empty();
     m_nPositivePolarity = 1;
     m_nWMode = 0;
     m_nDREMode = 0;
@@ -101,19 +108,22 @@ int CAcquisitionExperiment::InitSpecial() {
 }
 
 void CAcquisitionExperiment::EnableIOWarnings(int on) {
-    if (m_pParamFile) m_pParamFile->EnableMessageBoxes(on ? 1 : 0);
+    if (m_pParamFile)
+        m_pParamFile->setMessageBoxesEnabled(on ? 1 : 0);
 }
 
 // Reading.
 void CAcquisitionExperiment::AddReadIssue(const CString& section, const CString& entry,
                                           const char* problem) {
     m_ReadIssues.push_back({section.str(), entry.str(), problem ? problem : ""});
-    if (section.IsEmpty()) NoteGeneralEntryFailure(entry, false);
+    if (section.IsEmpty())
+        NoteGeneralEntryFailure(entry, false);
 }
 
 void CAcquisitionExperiment::NoteGeneralEntryFailure(const CString& entry, bool) {
     // The warning is prepared for a user but not shown: it goes to the trace.
-    if (!m_bDisplayWarningMessages || GetGlobalTraceLogLevel() < 2) return;
+    if (!m_bDisplayWarningMessages || GetGlobalTraceLogLevel() < 2)
+        return;
     CString text;
     text.Format(keyText(kEntryWarning).GetString(), m_strFilePath.GetString());
     text += " Entry : ";
@@ -122,6 +132,8 @@ void CAcquisitionExperiment::NoteGeneralEntryFailure(const CString& entry, bool)
 }
 
 int CAcquisitionExperiment::Read(CString& path) {
+    // Every function of the method starts from the same reading of the user's defaults.
+    ionwright::detail::FunctionDefaultsScope defaults;
     Init();
     m_ReadIssues.clear();
     CString filePath = path; // path may be one of our own fields
@@ -143,13 +155,14 @@ int CAcquisitionExperiment::Read(CString& path) {
         in.text(kDate, m_strDate);
         in.text(kVersion, m_strVersion);
         in.number(kRunTime, m_flRunTime);
-        if (IsStoringBottleInfo()) in.text(kBottle, m_strSampleText[9]);
+        if (IsStoringBottleInfo())
+            in.text(kBottle, m_strSampleText[9]);
         for (int i = 0; i < kAnalogChannels; ++i) {
             CString name = numbered(kAnalogChannel, i + 1);
             sAnalogChannelType& ch = m_AnalogChannels[i];
             in.run(name, false, [&] {
-                return file.FindAndReadOptionalEntry(name, ch.m_strDescription, ch.m_nEnabled,
-                                                     none, none);
+                return file.FindAndReadOptionalEntry(name, ch.m_strDescription, ch.m_nEnabled, none,
+                                                     none);
             });
         }
         for (int i = 0; i < kAnalogChannels; ++i) {
@@ -161,8 +174,8 @@ int CAcquisitionExperiment::Read(CString& path) {
         }
         const CString second = keyText(kSecondFile), negative = keyText(kNegCalibration);
         in.run(second, false, [&] {
-            return file.FindAndReadOptionalEntry(second, m_strSecondFile, m_nSecondFileFlag,
-                                                 none, none);
+            return file.FindAndReadOptionalEntry(second, m_strSecondFile, m_nSecondFileFlag, none,
+                                                 none);
         });
         in.run(negative, false, [&] {
             return file.FindAndReadOptionalEntry(negative, m_strNegCalibrationFile,
@@ -175,7 +188,8 @@ int CAcquisitionExperiment::Read(CString& path) {
         }
         in.number(kDivertValve, m_nDivertValveControl);
         unsigned int count = m_nFunctionCount;
-        if (in.number(kFunctionCount, count)) m_nFunctionCount = count;
+        if (in.number(kFunctionCount, count))
+            m_nFunctionCount = count;
         in.run(kOptionalText, true, [&] {
             return file.FindAndReadOptionalEntry(UINT(kOptionalText), m_strOptionalText, none,
                                                  none);
@@ -196,8 +210,7 @@ int CAcquisitionExperiment::Read(CString& path) {
     file.FindAndReadEntry(CString("ExperimentExtension"), typeId, general, functionHeading);
     if (!typeId.IsEmpty()) {
         CString data;
-        file.FindAndReadEntry(CString("ExperimentExtensionData"), data, general,
-                              functionHeading);
+        file.FindAndReadEntry(CString("ExperimentExtensionData"), data, general, functionHeading);
         CreateExperimentExtension(typeId.str(), data.str());
     }
 
@@ -223,7 +236,8 @@ int CAcquisitionExperiment::Read(CString& path) {
                 }
                 types.Add(t);
             }
-            if (typesRead) m_FunctionTypeArray.Copy(types);
+            if (typesRead)
+                m_FunctionTypeArray.Copy(types);
         } else {
             CString where;
             if (m_nFunctionCount > kMaxFunctions)
@@ -237,7 +251,8 @@ int CAcquisitionExperiment::Read(CString& path) {
 
     int result = 0;
     if (typesRead) {
-        for (CAcquisitionFunction* f : m_FunctionArray) delete f;
+        for (CAcquisitionFunction* f : m_FunctionArray)
+            delete f;
         m_FunctionArray.RemoveAll();
         result = ReadFunctions(filePath) == 1 ? 1 : 0;
     }
@@ -253,9 +268,11 @@ int CAcquisitionExperiment::Read(CString& path) {
 }
 
 int CAcquisitionExperiment::ReadFunctions(CString& path) {
+    ionwright::detail::FunctionDefaultsScope defaults;
     CArray<FunctionType, FunctionType> types;
     types.Copy(m_FunctionTypeArray);
-    for (CAcquisitionFunction* f : m_FunctionArray) delete f;
+    for (CAcquisitionFunction* f : m_FunctionArray)
+        delete f;
     m_FunctionArray.RemoveAll();
     m_FunctionTypeArray.RemoveAll();
 
@@ -280,7 +297,8 @@ int CAcquisitionExperiment::ReadFunctions(CString& path) {
         }
         f->Initialise(false, true);
         AddFunction(f, 0);
-        if (f->Read(path, i, true) != 1) ok = false;
+        if (f->Read(path, i, true) != 1)
+            ok = false;
         // The type list follows the functions, whatever their sections said.
         m_FunctionTypeArray[m_FunctionTypeArray.GetSize() - 1] = f->GetFunctionType();
     }
@@ -288,13 +306,17 @@ int CAcquisitionExperiment::ReadFunctions(CString& path) {
 }
 
 // Writing.
-int CAcquisitionExperiment::Save() { return Save(m_strFilePath); }
+int CAcquisitionExperiment::Save() {
+    return Save(m_strFilePath);
+}
 
 int CAcquisitionExperiment::Save(CString& path) {
     CString target = path.IsEmpty() ? m_strFilePath : path;
-    if (!m_pParamFile) return 0;
+    if (!m_pParamFile)
+        return 0;
     CParameterFile& file = *m_pParamFile;
-    if (!file.New(target)) return 0;
+    if (!file.New(target))
+        return 0;
     m_strFilePath = target;
     m_strDate = ionwright::formatLocalTime(std::time(nullptr)).c_str();
 
@@ -303,7 +325,8 @@ int CAcquisitionExperiment::Save(CString& path) {
     file.OutputParameter(UINT(kDate), m_strDate);
     file.OutputParameter(UINT(kVersion), m_strVersion);
     file.OutputParameter(UINT(kRunTime), m_flRunTime);
-    if (IsStoringBottleInfo()) file.OutputParameter(UINT(kBottle), m_strSampleText[9]);
+    if (IsStoringBottleInfo())
+        file.OutputParameter(UINT(kBottle), m_strSampleText[9]);
     for (int i = 0; i < kAnalogChannels; ++i)
         file.OutputParameter(numbered(kAnalogChannel, i + 1), m_AnalogChannels[i].m_strDescription,
                              m_AnalogChannels[i].m_nEnabled);
@@ -318,8 +341,7 @@ int CAcquisitionExperiment::Save(CString& path) {
     for (int p = 0; p < kSolventDelayPeriods; ++p) {
         file.OutputParameter(numbered(kSolventDelayA, p + 1), m_SolventDelay[p].m_flValueA);
         file.OutputParameter(numbered(kSolventDelayB, p + 1), m_SolventDelay[p].m_flValueB);
-        file.OutputParameter(numbered(kSolventDelayTemp, p + 1),
-                             m_SolventDelay[p].m_flTemperature);
+        file.OutputParameter(numbered(kSolventDelayTemp, p + 1), m_SolventDelay[p].m_flTemperature);
     }
     file.OutputParameter(keyText(kDivertValve), m_nDivertValveControl);
     file.OutputParameter(UINT(kReferenceRepeatFrequency), m_flReferenceRepeatFrequency);
@@ -361,11 +383,13 @@ int CAcquisitionExperiment::Save(CString& path) {
             // Every section goes into this one write, whatever file object the function holds.
             CParameterFile* own = f->m_pParamFile;
             f->m_pParamFile = &file;
-            if (f->Save(target, i) != 1) result = 0;
+            if (f->Save(target, i) != 1)
+                result = 0;
             f->m_pParamFile = own;
         }
     }
-    if (!closeWriting(file)) result = 0;
+    if (!closeWriting(file))
+        result = 0;
     return result;
 }
 
@@ -382,11 +406,13 @@ void CAcquisitionExperiment::Renumber() {
 }
 
 int CAcquisitionExperiment::AddFunction(CAcquisitionFunction* function, int update) {
-    if (!function || unsigned(m_FunctionArray.GetSize()) >= kMaxFunctions) return 0;
+    if (!function || unsigned(m_FunctionArray.GetSize()) >= kMaxFunctions)
+        return 0;
     m_FunctionArray.Add(function);
     m_FunctionTypeArray.Add(function->GetFunctionType());
     function->SetExperiment(this);
-    if (!function->GetParamFile()) function->m_pParamFile = m_pParamFile;
+    if (!function->GetParamFile())
+        function->m_pParamFile = m_pParamFile;
     if (update) {
         m_nFunctionCount = unsigned(m_FunctionArray.GetSize());
         function->SetFunctionNumber(m_nFunctionCount);
@@ -401,16 +427,19 @@ int CAcquisitionExperiment::InsertFunction(CAcquisitionFunction* function, unsig
     m_FunctionArray.InsertAt(int(pos) - 1, function);
     m_FunctionTypeArray.InsertAt(int(pos) - 1, function->GetFunctionType());
     function->SetExperiment(this);
-    if (!function->GetParamFile()) function->m_pParamFile = m_pParamFile;
+    if (!function->GetParamFile())
+        function->m_pParamFile = m_pParamFile;
     Renumber();
     return 1;
 }
 
 int CAcquisitionExperiment::InsertFunction(CAcquisitionFunction* function) {
-    if (!function || unsigned(m_FunctionArray.GetSize()) >= kMaxFunctions) return 0;
+    if (!function || unsigned(m_FunctionArray.GetSize()) >= kMaxFunctions)
+        return 0;
     const double start = function->GetStartTime(), end = function->GetEndTime();
     int p = m_FunctionArray.GetSize();
-    while (p > 0 && m_FunctionArray[p - 1]->GetStartTime() > start) --p;
+    while (p > 0 && m_FunctionArray[p - 1]->GetStartTime() > start)
+        --p;
     while (p > 0 && m_FunctionArray[p - 1]->GetStartTime() == start &&
            m_FunctionArray[p - 1]->GetEndTime() >= end)
         --p;
@@ -418,7 +447,8 @@ int CAcquisitionExperiment::InsertFunction(CAcquisitionFunction* function) {
 }
 
 int CAcquisitionExperiment::DeleteFunction() {
-    if (m_FunctionArray.IsEmpty()) return 0;
+    if (m_FunctionArray.IsEmpty())
+        return 0;
     const int last = m_FunctionArray.GetSize() - 1;
     delete m_FunctionArray[last];
     m_FunctionArray.RemoveAt(last);
@@ -430,7 +460,8 @@ int CAcquisitionExperiment::DeleteFunction() {
 }
 
 int CAcquisitionExperiment::DeleteFunction(unsigned int n) {
-    if (n == 0 || n > unsigned(m_FunctionArray.GetSize())) return 0;
+    if (n == 0 || n > unsigned(m_FunctionArray.GetSize()))
+        return 0;
     delete m_FunctionArray[int(n) - 1];
     m_FunctionArray.RemoveAt(int(n) - 1);
     m_FunctionTypeArray.RemoveAt(int(n) - 1);
@@ -441,14 +472,16 @@ int CAcquisitionExperiment::DeleteFunction(unsigned int n) {
 bool CAcquisitionExperiment::CheckFunctionOrder(CAcquisitionFunction* prev,
                                                 CAcquisitionFunction* cur,
                                                 CAcquisitionFunction* next) {
-    if (!prev || !cur || !next) return false;
+    if (!prev || !cur || !next)
+        return false;
     return prev->GetStartTime() <= cur->GetStartTime() &&
            cur->GetStartTime() <= next->GetStartTime();
 }
 
 int CAcquisitionExperiment::MoveFunction(unsigned int from, unsigned int to) {
     const unsigned int n = unsigned(m_FunctionArray.GetSize());
-    if (from == 0 || from > n || to == 0 || to > kMaxFunctions || to > n) return 0;
+    if (from == 0 || from > n || to == 0 || to > kMaxFunctions || to > n)
+        return 0;
     CAcquisitionFunction* moved = GetFunction(from);
     CAcquisitionFunction *before, *after;
     if (to == 1) {
@@ -480,7 +513,8 @@ int CAcquisitionExperiment::MoveFunction(unsigned int from, unsigned int to) {
 
 int CAcquisitionExperiment::CheckFunctionPosition(int n) {
     const int count = m_FunctionArray.GetSize();
-    if (n < 1 || n > count) return 0;
+    if (n < 1 || n > count)
+        return 0;
     CAcquisitionFunction* cur = GetFunction(unsigned(n));
     CAcquisitionFunction *prev, *next;
     if (n == 1) {
@@ -493,7 +527,8 @@ int CAcquisitionExperiment::CheckFunctionPosition(int n) {
         prev = GetFunction(unsigned(n) - 1);
         next = GetFunction(unsigned(n) + 1);
     }
-    if (!prev || !next || CheckFunctionOrder(prev, cur, next)) return 0;
+    if (!prev || !next || CheckFunctionOrder(prev, cur, next))
+        return 0;
     FunctionType type = m_FunctionTypeArray[n - 1];
     m_FunctionArray.RemoveAt(n - 1);
     m_FunctionTypeArray.RemoveAt(n - 1);
@@ -508,54 +543,69 @@ int CAcquisitionExperiment::CheckFunctionPosition(int n) {
 }
 
 CAcquisitionFunction* CAcquisitionExperiment::GetFunction(unsigned int n) const {
-    if (n == 0 || n > unsigned(m_FunctionArray.GetSize())) return nullptr;
+    if (n == 0 || n > unsigned(m_FunctionArray.GetSize()))
+        return nullptr;
     return m_FunctionArray[int(n) - 1];
 }
 
 FunctionType CAcquisitionExperiment::GetFunctionType(unsigned int n) const {
-    if (n == 0 || n > unsigned(m_FunctionTypeArray.GetSize())) return FunctionType(0);
+    if (n == 0 || n > unsigned(m_FunctionTypeArray.GetSize()))
+        return FunctionType(0);
     return m_FunctionTypeArray[int(n) - 1];
 }
 
 int CAcquisitionExperiment::GetFunctionPosition(const CAcquisitionFunction* function) const {
     for (int i = 0; i < m_FunctionArray.GetSize(); ++i)
-        if (m_FunctionArray[i] == function) return i;
+        if (m_FunctionArray[i] == function)
+            return i;
     return -1;
 }
 
-CAcquisitionFunction* CAcquisitionExperiment::CreateFunction(FunctionType) { return nullptr; }
-FunctionType CAcquisitionExperiment::Wizard(FunctionType type, int) { return type; }
+CAcquisitionFunction* CAcquisitionExperiment::CreateFunction(FunctionType) {
+    return nullptr;
+}
+FunctionType CAcquisitionExperiment::Wizard(FunctionType type, int) {
+    return type;
+}
 
 // Queries.
 double CAcquisitionExperiment::GetMinimumMass() {
     const unsigned int count = CoveredCount();
-    if (count == 0) return 0.0;
+    if (count == 0)
+        return 0.0;
     double m = m_FunctionArray[0]->GetStartMass();
-    for (unsigned int i = 1; i < count; ++i) m = std::min(m, m_FunctionArray[int(i)]->GetStartMass());
+    for (unsigned int i = 1; i < count; ++i)
+        m = std::min(m, m_FunctionArray[int(i)]->GetStartMass());
     return m;
 }
 
 double CAcquisitionExperiment::GetMaximumMass() {
     const unsigned int count = CoveredCount();
-    if (count == 0) return 1.0;
+    if (count == 0)
+        return 1.0;
     double m = m_FunctionArray[0]->GetEndMass();
-    for (unsigned int i = 1; i < count; ++i) m = std::max(m, m_FunctionArray[int(i)]->GetEndMass());
+    for (unsigned int i = 1; i < count; ++i)
+        m = std::max(m, m_FunctionArray[int(i)]->GetEndMass());
     return m;
 }
 
 bool CAcquisitionExperiment::IsMutiModeExperiment() {
-    if (m_FunctionArray.GetSize() < 2) return false;
+    if (m_FunctionArray.GetSize() < 2)
+        return false;
     InstrumentIonMode first = m_FunctionArray[0]->GetIonMode();
     for (CAcquisitionFunction* f : m_FunctionArray)
-        if (f->GetIonMode() != first) return true;
+        if (f->GetIonMode() != first)
+            return true;
     return false;
 }
 
 bool CAcquisitionExperiment::IsPolaritySwitchingExperiment() {
-    if (m_FunctionArray.GetSize() < 2) return false;
+    if (m_FunctionArray.GetSize() < 2)
+        return false;
     Polarity first = m_FunctionArray[0]->GetPolarity();
     for (CAcquisitionFunction* f : m_FunctionArray)
-        if (f->GetPolarity() != first) return true;
+        if (f->GetPolarity() != first)
+            return true;
     return false;
 }
 
@@ -565,61 +615,95 @@ int CAcquisitionExperiment::GetEDCMaximumMode() {
 }
 
 unsigned int CAcquisitionExperiment::GetReferenceScanFreq() {
-    if (m_flReferenceRepeatFrequency == 0.0) return 0;
+    if (m_flReferenceRepeatFrequency == 0.0)
+        return 0;
     CAcquisitionFunction* first = GetFunction(1);
-    if (!first) return 1;
-    double ratio = m_flReferenceRepeatFrequency / first->GetCycleTime() + 0.000001;
-    // A zero or negative cycle time has no meaningful ratio; keep the result in range.
-    if (std::isnan(ratio) || ratio < 1.0) return 1;
-    if (ratio >= double(UINT_MAX)) return UINT_MAX;
+    if (!first)
+        return 1;
+    // A cycle time of zero or less has no meaningful ratio; the result stays in range.
+    const double cycle = first->GetCycleTime();
+    if (!(cycle > 0.0))
+        return 1;
+    double ratio = m_flReferenceRepeatFrequency / cycle + 0.000001;
+    if (std::isnan(ratio) || ratio < 1.0)
+        return 1;
+    if (ratio >= double(UINT_MAX))
+        return UINT_MAX;
     return unsigned(ratio);
 }
 
 // General settings.
-void CAcquisitionExperiment::SetPositivePolarity(int positive) { m_nPositivePolarity = positive; }
-void CAcquisitionExperiment::SetWMode(int mode) { m_nWMode = mode; }
-void CAcquisitionExperiment::SetExperimentName(const CString& name) { m_strName = name; }
-CString CAcquisitionExperiment::GetExperimentName() { return m_strName; }
-double CAcquisitionExperiment::GetReferenceConeVoltage() { return m_flReferenceConeVoltage; }
-int CAcquisitionExperiment::IsStoringBottleInfo() { return 0; }
-int CAcquisitionExperiment::UpdateRunTime() { return 0; }
-int CAcquisitionExperiment::IsDynamicRange() { return m_nDREMode; }
-void CAcquisitionExperiment::SetDynamicRange(int on) { m_nDREMode = on; }
-int CAcquisitionExperiment::GetNumberPICFunctions() { return 0; }
+void CAcquisitionExperiment::SetPositivePolarity(int positive) {
+    m_nPositivePolarity = positive;
+}
+void CAcquisitionExperiment::SetWMode(int mode) {
+    m_nWMode = mode;
+}
+void CAcquisitionExperiment::SetExperimentName(const CString& name) {
+    m_strName = name;
+}
+CString CAcquisitionExperiment::GetExperimentName() {
+    return m_strName;
+}
+double CAcquisitionExperiment::GetReferenceConeVoltage() {
+    return m_flReferenceConeVoltage;
+}
+int CAcquisitionExperiment::IsStoringBottleInfo() {
+    return 0;
+}
+int CAcquisitionExperiment::UpdateRunTime() {
+    return 0;
+}
+int CAcquisitionExperiment::IsDynamicRange() {
+    return m_nDREMode;
+}
+void CAcquisitionExperiment::SetDynamicRange(int on) {
+    m_nDREMode = on;
+}
+int CAcquisitionExperiment::GetNumberPICFunctions() {
+    return 0;
+}
 
 CString CAcquisitionExperiment::GetSampleText(int n) const {
-    if (n < 1 || n > kSampleTexts) return CString();
+    if (n < 1 || n > kSampleTexts)
+        return CString();
     return m_strSampleText[n - 1];
 }
 
 void CAcquisitionExperiment::SetSampleText(int n, const CString& text) {
-    if (n >= 1 && n <= kSampleTexts) m_strSampleText[n - 1] = text;
+    if (n >= 1 && n <= kSampleTexts)
+        m_strSampleText[n - 1] = text;
 }
 
 CString CAcquisitionExperiment::GetAnalogChannelDescription(int channel) const {
-    if (channel < 1 || channel > kAnalogChannels) return CString();
+    if (channel < 1 || channel > kAnalogChannels)
+        return CString();
     return m_AnalogChannels[channel - 1].m_strDescription;
 }
 
 int CAcquisitionExperiment::GetAnalogChannelEnabled(int channel) const {
-    if (channel < 1 || channel > kAnalogChannels) return 0;
+    if (channel < 1 || channel > kAnalogChannels)
+        return 0;
     return m_AnalogChannels[channel - 1].m_nEnabled;
 }
 
 void CAcquisitionExperiment::SetAnalogChannel(int channel, const CString& description,
                                               int enabled) {
-    if (channel < 1 || channel > kAnalogChannels) return;
+    if (channel < 1 || channel > kAnalogChannels)
+        return;
     m_AnalogChannels[channel - 1].m_strDescription = description;
     m_AnalogChannels[channel - 1].m_nEnabled = enabled;
 }
 
 double CAcquisitionExperiment::GetMUXAnalogOffset(int channel) const {
-    if (channel < 1 || channel > kAnalogChannels) return 0.0;
+    if (channel < 1 || channel > kAnalogChannels)
+        return 0.0;
     return m_flMUXAnalogOffset[channel - 1];
 }
 
 void CAcquisitionExperiment::SetMUXAnalogOffset(int channel, double offset) {
-    if (channel >= 1 && channel <= kAnalogChannels) m_flMUXAnalogOffset[channel - 1] = offset;
+    if (channel >= 1 && channel <= kAnalogChannels)
+        m_flMUXAnalogOffset[channel - 1] = offset;
 }
 
 double CAcquisitionExperiment::GetSolventDelayValueA(int period) const {
@@ -631,7 +715,8 @@ double CAcquisitionExperiment::GetSolventDelayValueB(int period) const {
 }
 
 void CAcquisitionExperiment::SetSolventDelay(int period, double valueA, double valueB) {
-    if (period < 0 || period >= kSolventDelayPeriods) return;
+    if (period < 0 || period >= kSolventDelayPeriods)
+        return;
     m_SolventDelay[period].m_flValueA = valueA;
     m_SolventDelay[period].m_flValueB = valueB;
 }
@@ -642,7 +727,8 @@ void CAcquisitionExperiment::SetSolventDelayTemp(int period, double temperature)
 }
 
 double& CAcquisitionExperiment::GetSolventDelayTemp(int period) {
-    if (period >= 0 && period < kSolventDelayPeriods) return m_SolventDelay[period].m_flTemperature;
+    if (period >= 0 && period < kSolventDelayPeriods)
+        return m_SolventDelay[period].m_flTemperature;
     m_flScratchTemperature = 0.0;
     return m_flScratchTemperature;
 }
@@ -657,35 +743,80 @@ void CAcquisitionExperiment::SetUsePeakParking(int) {}
 void CAcquisitionExperiment::SetPeakParkingPortNumber(int) {}
 void CAcquisitionExperiment::SetPeakParkingPulseWidth(int) {}
 void CAcquisitionExperiment::SetPatternFilename(CString) {}
-int CAcquisitionExperiment::GetLaserType() { return 0; }
-int CAcquisitionExperiment::GetLaserEnergy() { return 0; }
-int CAcquisitionExperiment::GetFiringRate() { return 0; }
-int CAcquisitionExperiment::GetPlateSpeed() { return 0; }
-int CAcquisitionExperiment::GetAcquisitionType() { return 0; }
-int CAcquisitionExperiment::GetUsePeakParking() { return 0; }
-int CAcquisitionExperiment::GetPeakParkingPortNumber() { return 1; }
-int CAcquisitionExperiment::GetPeakParkingPulseWidth() { return 0; }
-CString CAcquisitionExperiment::GetPatternFilename() { return CString(); }
-double CAcquisitionExperiment::GetInterScanDelayNormal() { return 0.01; }
-double CAcquisitionExperiment::GetInterScanDelaySwitch() { return 0.03; }
-double CAcquisitionExperiment::GetInterChannelDelay() { return 0.005; }
-bool CAcquisitionExperiment::SolventDelayTempSupported() { return false; }
-double CAcquisitionExperiment::GetSolventDelayMaxTemp() { return 0.0; }
-double CAcquisitionExperiment::GetSolventDelayMinTemp() { return 0.0; }
-CString CAcquisitionExperiment::GetSolventDelayTempLabel() { return CString(); }
-int CAcquisitionExperiment::ReadExperimentIntoGlobalMemory() { return 1; }
-int CAcquisitionExperiment::GetExperimentFromGlobalMemory() { return 1; }
-int CAcquisitionExperiment::ReadFromExpToStruct() { return 1; }
-int CAcquisitionExperiment::ReadFromStructToExp() { return 1; }
-int CAcquisitionExperiment::ReadFromFunctionToStruct() { return 1; }
-int CAcquisitionExperiment::ReadFromStructToFunction() { return 1; }
+int CAcquisitionExperiment::GetLaserType() {
+    return 0;
+}
+int CAcquisitionExperiment::GetLaserEnergy() {
+    return 0;
+}
+int CAcquisitionExperiment::GetFiringRate() {
+    return 0;
+}
+int CAcquisitionExperiment::GetPlateSpeed() {
+    return 0;
+}
+int CAcquisitionExperiment::GetAcquisitionType() {
+    return 0;
+}
+int CAcquisitionExperiment::GetUsePeakParking() {
+    return 0;
+}
+int CAcquisitionExperiment::GetPeakParkingPortNumber() {
+    return 1;
+}
+int CAcquisitionExperiment::GetPeakParkingPulseWidth() {
+    return 0;
+}
+CString CAcquisitionExperiment::GetPatternFilename() {
+    return CString();
+}
+double CAcquisitionExperiment::GetInterScanDelayNormal() {
+    return 0.01;
+}
+double CAcquisitionExperiment::GetInterScanDelaySwitch() {
+    return 0.03;
+}
+double CAcquisitionExperiment::GetInterChannelDelay() {
+    return 0.005;
+}
+bool CAcquisitionExperiment::SolventDelayTempSupported() {
+    return false;
+}
+double CAcquisitionExperiment::GetSolventDelayMaxTemp() {
+    return 0.0;
+}
+double CAcquisitionExperiment::GetSolventDelayMinTemp() {
+    return 0.0;
+}
+CString CAcquisitionExperiment::GetSolventDelayTempLabel() {
+    return CString();
+}
+int CAcquisitionExperiment::ReadExperimentIntoGlobalMemory() {
+    return 1;
+}
+int CAcquisitionExperiment::GetExperimentFromGlobalMemory() {
+    return 1;
+}
+int CAcquisitionExperiment::ReadFromExpToStruct() {
+    return 1;
+}
+int CAcquisitionExperiment::ReadFromStructToExp() {
+    return 1;
+}
+int CAcquisitionExperiment::ReadFromFunctionToStruct() {
+    return 1;
+}
+int CAcquisitionExperiment::ReadFromStructToFunction() {
+    return 1;
+}
 void CAcquisitionExperiment::ModifyLockMassFunction(CGenDataFileFunction*) {}
 
 // Extensions.
 void CAcquisitionExperiment::SetExperimentExtension(
     CountedPointer<CExperimentExtension> extension) {
     m_pExperimentExtension = extension;
-    if (extension) extension->SetParentExperiment(this);
+    if (extension)
+        extension->SetParentExperiment(this);
 }
 
 CountedPointer<CExperimentExtension> CAcquisitionExperiment::GetExperimentExtension() const {

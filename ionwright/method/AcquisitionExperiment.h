@@ -5,8 +5,8 @@
 #include <ionwright/extensions/ExperimentExtension.h>
 #include <ionwright/method/AcquisitionFunction.h>
 #include <ionwright/outside/GenDataFile.h>
-#include <ionwright/platform/Collections.h>
 #include <ionwright/platform/CString.h>
+#include <ionwright/platform/Collections.h>
 #include <ionwright/platform/Object.h>
 
 #include <cstdint>
@@ -141,8 +141,7 @@ protected:
     virtual void CreateExperimentExtension(const std::string& typeId, const std::string& data);
 
 public:
-    static void CopyRawCalibCoeffs(RawCalibCoEffs& source,
-                                   CGenDataFile::CalibCoefficients& target);
+    static void CopyRawCalibCoeffs(RawCalibCoEffs& source, CGenDataFile::CalibCoefficients& target);
 
     void EnableIOWarnings(int on);
     CParameterFile* GetParamFile() const { return m_pParamFile; }
@@ -282,11 +281,11 @@ protected:
     CountedPointer<CExperimentExtension> m_pExperimentExtension;
 
     // Data-file side: set by derived experiments, used while a method runs.
-    float m_fTimeOffset;         // minutes, added to every stored retention time
-    int m_nExtraStatistics;      // switch for the two extra scan statistics
+    float m_fTimeOffset;    // minutes, added to every stored retention time
+    int m_nExtraStatistics; // switch for the two extra scan statistics
     float m_fExtraStatistic1;
     float m_fExtraStatistic2;
-    CDWordArray m_ValueList;     // header list entries
+    CDWordArray m_ValueList;              // header list entries
     std::vector<uint32_t> m_AnalogBuffer; // four-byte values, grown as needed
 
     // The last report page (see GetPrintContents).

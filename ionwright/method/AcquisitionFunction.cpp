@@ -3,6 +3,7 @@
 #include <ionwright/instrument/MSDefinitions.h>
 #include <ionwright/method/AcquisitionExperiment.h>
 #include <ionwright/method/AcquisitionFunctionSetupDialog.h>
+#include <ionwright/method/detail/FunctionDefaults.h>
 #include <ionwright/method/detail/MethodKeys.h>
 #include <ionwright/method/detail/SectionReader.h>
 #include <ionwright/outside/SampleMass.h>
@@ -34,15 +35,29 @@ const sSIRMassType& zeroRecord() {
 
 // A stored mass that stands for a sample-list index: truncated toward zero, kept within int.
 int sampleIndex(double mass) {
-    if (!(mass > -2147483648.0)) return std::isnan(mass) ? 0 : INT32_MIN;
-    if (mass >= 2147483647.0) return INT32_MAX;
+    if (!(mass > -2147483648.0))
+        return std::isnan(mass) ? 0 : INT32_MIN;
+    if (mass >= 2147483647.0)
+        return INT32_MAX;
     return int(mass);
 }
 
-CString formatKey(const CString& base, const char* pattern, unsigned int n) {
-    CString key;
-    key.Format(pattern, base.GetString(), int(n));
-    return key;
+// A per-channel key: the key text, an infix ("" or "_2_" or "_2") and the channel number. Built
+// by hand: a method of a thousand functions forms a quarter of a million of them.
+CString channelKey(const CString& base, const char* infix, unsigned int n) {
+    std::string key;
+    key.reserve(size_t(base.GetLength()) + 8);
+    key += base.str();
+    key += infix;
+    char digits[12];
+    int len = 0;
+    do {
+        digits[len++] = char('0' + n % 10);
+        n /= 10;
+    } while (n);
+    while (len)
+        key += digits[--len];
+    return CString(std::move(key));
 }
 
 } // namespace
@@ -53,15 +68,15 @@ CAcquisitionFunction::CAcquisitionFunction(CParameterFile* file, bool hardDefaul
     : m_flStartMass(100.0), m_flEndMass(1500.0), m_flStartTime(0.0), m_flEndTime(60.0),
       m_flScanTime(0.5), m_flInterScanTime(0.1), m_nScansToSum(1000000), m_nRepeats(1),
       m_IonMode(InstrumentIonMode(0)), m_Polarity(Polarity(1)), m_DataFormat(DataFormat(0)),
-      m_nWMode(0), m_nDREMode(0), m_nEDCValue(0), m_nEDCMaximumMode(0), m_dwEDC{},
-      m_dwEDCReserved{}, m_FunctionType(FunctionType(0)), m_nFunctionNumber(1),
-      m_nSecondaryNumber(1), m_nNumFunctions(0), m_nNumPICFunctions(0), m_flPrimaryLockSpan(2.0),
-      m_flSecondaryLockSpan(2.0), m_flLockMassThreshold(100.0), m_flLockStep(0.02),
-      m_nFastLockOn(1), m_SirMode(SIRModeType(0)), m_nNumChannels(0), m_pMCABuffers(nullptr),
-      m_SirMasses{}, m_flPrecursor(0.0), m_flResolution(1000.0), m_nFunctionOn(1),
-      m_nFunctionExclusive(0), m_nPeakDisplayTuneMode(0), m_nUseProbeRampMethod(0),
-      m_pExperiment(nullptr), m_bLockMassFunction(false), m_bLCMPLockMassFunction(false),
-      m_pParamFile(file), m_pDataFileFunction(nullptr) {
+      m_nWMode(0), m_nDREMode(0), m_nEDCValue(0),
+      m_nEDCMaximumMode(0), m_dwEDC{}, m_dwEDCReserved{}, m_FunctionType(FunctionType(0)),
+      m_nFunctionNumber(1), m_nSecondaryNumber(1), m_nNumFunctions(0), m_nNumPICFunctions(0),
+      m_flPrimaryLockSpan(2.0), m_flSecondaryLockSpan(2.0), m_flLockMassThreshold(100.0),
+      m_flLockStep(0.02), m_nFastLockOn(1), m_SirMode(SIRModeType(0)), m_nNumChannels(0),
+      m_pMCABuffers(nullptr), m_SirMasses{}, m_flPrecursor(0.0), m_flResolution(1000.0),
+      m_nFunctionOn(1), m_nFunctionExclusive(0), m_nPeakDisplayTuneMode(0),
+      m_nUseProbeRampMethod(0), m_pExperiment(nullptr), m_bLockMassFunction(false),
+      m_bLCMPLockMassFunction(false), m_pParamFile(file), m_pDataFileFunction(nullptr) {
     m_SirMasses[0].m_flMass = 1.0;
     m_SirMasses[0].m_flDaughterMass = 1.0;
     // Construction runs this class's Initialise; a derived class's override is not yet in place.
@@ -91,26 +106,67 @@ int CAcquisitionFunction::Initialise(bool hardDefaults, bool) {
         m_nRepeats = 1;
         return 1;
     }
-    CMethodEditorClient store(-1, 0);
-    m_flStartMass = store.GetProfileFloat(kDefaultsKey, "m_flStartMass", 100.0);
-    m_flEndMass = store.GetProfileFloat(kDefaultsKey, "m_flEndMass", 1500.0);
-    m_flStartTime = store.GetProfileFloat(kDefaultsKey, "m_flStartTime", 0.0);
-    m_flEndTime = store.GetProfileFloat(kDefaultsKey, "m_flEndTime", 60.0);
-    m_flScanTime = store.GetProfileFloat(kDefaultsKey, "m_flScanTime", 0.5);
-    m_flInterScanTime = store.GetProfileFloat(kDefaultsKey, "m_flInterScanTime", 0.1);
-    CString ionMode = store.GetProfileString(
-        kDefaultsKey, "m_szIonMode",
-        ConvertTypeToString(InstrumentIonMode(0), Polarity(1), true));
-    ConvertStringToType(ionMode, m_IonMode, m_Polarity);
-    CString dataFormat = store.GetProfileString(kDefaultsKey, "m_szDataFormat",
-                                                ConvertTypeToString(DataFormat(0)));
-    ConvertStringToType(dataFormat, m_DataFormat);
-    m_nScansToSum = uint32_t(store.GetProfileInt(kDefaultsKey, "m_nScansToSum", 1000000));
-    m_nRepeats = uint32_t(store.GetProfileInt(kDefaultsKey, "m_nRepeats", 1));
+    const ionwright::detail::FunctionDefaults* scoped =
+        ionwright::detail::FunctionDefaultsScope::current();
+    const ionwright::detail::FunctionDefaults defaults =
+        scoped ? *scoped : ionwright::detail::FunctionDefaults::load();
+    m_flStartMass = defaults.startMass;
+    m_flEndMass = defaults.endMass;
+    m_flStartTime = defaults.startTime;
+    m_flEndTime = defaults.endTime;
+    m_flScanTime = defaults.scanTime;
+    m_flInterScanTime = defaults.interScanTime;
+    // Unrecognised texts keep the current ion mode, polarity and data format.
+    ConvertStringToType(defaults.ionMode, m_IonMode, m_Polarity);
+    ConvertStringToType(defaults.dataFormat, m_DataFormat);
+    m_nScansToSum = uint32_t(defaults.scansToSum);
+    m_nRepeats = uint32_t(defaults.repeats);
     return 1;
 }
 
-int CAcquisitionFunction::InitialiseWizardData() { return 1; }
+namespace ionwright::detail {
+
+namespace {
+thread_local const FunctionDefaults* scopedDefaults = nullptr;
+} // namespace
+
+FunctionDefaults FunctionDefaults::load() {
+    CMethodEditorClient store(-1, 0);
+    FunctionDefaults d;
+    d.startMass = store.GetProfileFloat(kDefaultsKey, "m_flStartMass", 100.0);
+    d.endMass = store.GetProfileFloat(kDefaultsKey, "m_flEndMass", 1500.0);
+    d.startTime = store.GetProfileFloat(kDefaultsKey, "m_flStartTime", 0.0);
+    d.endTime = store.GetProfileFloat(kDefaultsKey, "m_flEndTime", 60.0);
+    d.scanTime = store.GetProfileFloat(kDefaultsKey, "m_flScanTime", 0.5);
+    d.interScanTime = store.GetProfileFloat(kDefaultsKey, "m_flInterScanTime", 0.1);
+    d.ionMode = store.GetProfileString(
+        kDefaultsKey, "m_szIonMode",
+        CAcquisitionFunction::ConvertTypeToString(InstrumentIonMode(0), Polarity(1), true));
+    d.dataFormat = store.GetProfileString(kDefaultsKey, "m_szDataFormat",
+                                          CAcquisitionFunction::ConvertTypeToString(DataFormat(0)));
+    d.scansToSum = store.GetProfileInt(kDefaultsKey, "m_nScansToSum", 1000000);
+    d.repeats = store.GetProfileInt(kDefaultsKey, "m_nRepeats", 1);
+    return d;
+}
+
+FunctionDefaultsScope::FunctionDefaultsScope() : previous_(scopedDefaults) {
+    defaults_ = previous_ ? *previous_ : FunctionDefaults::load();
+    scopedDefaults = &defaults_;
+}
+
+FunctionDefaultsScope::~FunctionDefaultsScope() {
+    scopedDefaults = previous_;
+}
+
+const FunctionDefaults* FunctionDefaultsScope::current() {
+    return scopedDefaults;
+}
+
+} // namespace ionwright::detail
+
+int CAcquisitionFunction::InitialiseWizardData() {
+    return 1;
+}
 
 CAcquisitionFunction* CAcquisitionFunction::Clone() {
     auto* copy = new CAcquisitionFunction(nullptr, false);
@@ -129,8 +185,10 @@ int CAcquisitionFunction::Setup(CWnd* parent) {
     dialog.m_strIonMode = ConvertTypeToString(m_IonMode, m_Polarity, true);
     dialog.m_strDataFormat = ConvertTypeToString(m_DataFormat);
     int result = dialog.DoModal();
-    if (result == IDCANCEL) return 0;
-    if (result == IDOK) ApplySetupValues(dialog);
+    if (result == IDCANCEL)
+        return 0;
+    if (result == IDOK)
+        ApplySetupValues(dialog);
     return 1;
 }
 
@@ -162,22 +220,42 @@ void CAcquisitionFunction::ApplySetupValues(const CAcquisitionFunctionSetupDialo
 }
 
 // Scan timing: the base function is one channel.
-double CAcquisitionFunction::GetScanTime() { return m_flScanTime; }
-void CAcquisitionFunction::SetScanTime(double seconds) { m_flScanTime = seconds; }
-double CAcquisitionFunction::GetCycleTime() { return m_flScanTime + m_flInterScanTime; }
+double CAcquisitionFunction::GetScanTime() {
+    return m_flScanTime;
+}
+void CAcquisitionFunction::SetScanTime(double seconds) {
+    m_flScanTime = seconds;
+}
+double CAcquisitionFunction::GetCycleTime() {
+    return m_flScanTime + m_flInterScanTime;
+}
 void CAcquisitionFunction::SetCycleTime(double seconds) {
     if (m_flInterScanTime < seconds) {
         double scan = std::ceil((seconds - m_flInterScanTime) * 1000.0) / 1000.0;
         m_flScanTime = scan < 0.0 ? 0.0 : scan;
     }
 }
-bool CAcquisitionFunction::HasMultipleChannels() { return false; }
-int CAcquisitionFunction::GetChannelCount() { return 1; }
-double CAcquisitionFunction::GetChannelDelay(int) { return m_flInterScanTime; }
-void CAcquisitionFunction::SetChannelDelay(int, double seconds) { m_flInterScanTime = seconds; }
-double CAcquisitionFunction::GetChannelDwell(int) { return m_flScanTime; }
-void CAcquisitionFunction::SetChannelDwell(int, double seconds) { m_flScanTime = seconds; }
-bool CAcquisitionFunction::GetAutoDwellFlag() { return true; }
+bool CAcquisitionFunction::HasMultipleChannels() {
+    return false;
+}
+int CAcquisitionFunction::GetChannelCount() {
+    return 1;
+}
+double CAcquisitionFunction::GetChannelDelay(int) {
+    return m_flInterScanTime;
+}
+void CAcquisitionFunction::SetChannelDelay(int, double seconds) {
+    m_flInterScanTime = seconds;
+}
+double CAcquisitionFunction::GetChannelDwell(int) {
+    return m_flScanTime;
+}
+void CAcquisitionFunction::SetChannelDwell(int, double seconds) {
+    m_flScanTime = seconds;
+}
+bool CAcquisitionFunction::GetAutoDwellFlag() {
+    return true;
+}
 void CAcquisitionFunction::SetAutoDwellFlag(bool) {}
 
 // Copying.
@@ -216,8 +294,10 @@ void CAcquisitionFunction::CopyCommon(const CAcquisitionFunction& s) {
 }
 
 bool CAcquisitionFunction::CopyFunction(const CAcquisitionFunction* source) {
-    if (!source) return false;
-    if (source == this) return true;
+    if (!source)
+        return false;
+    if (source == this)
+        return true;
     CopyCommon(*source);
     m_nWMode = source->m_nWMode;
     m_nEDCMaximumMode = source->m_nEDCMaximumMode;
@@ -236,50 +316,60 @@ CAcquisitionFunction& CAcquisitionFunction::operator=(const CAcquisitionFunction
 }
 
 CAcquisitionFunction& CAcquisitionFunction::operator=(const CAcquisitionFunction& source) {
-    if (&source != this) CopyCommon(source);
+    if (&source != this)
+        CopyCommon(source);
     return *this;
 }
 
 // Channels.
 int CAcquisitionFunction::SetNumChannels(unsigned int n) {
-    if (n >= kMaxChannels) return 0;
+    if (n >= kMaxChannels)
+        return 0;
     m_nNumChannels = n;
     return 1;
 }
 
-int CAcquisitionFunction::GetNumChannels() { return int(m_nNumChannels); }
+int CAcquisitionFunction::GetNumChannels() {
+    return int(m_nNumChannels);
+}
 
 const sSIRMassType& CAcquisitionFunction::Record(int channel) const {
-    if (channel < 0 || unsigned(channel) >= kMaxChannels) return zeroRecord();
+    if (channel < 0 || unsigned(channel) >= kMaxChannels)
+        return zeroRecord();
     return m_SirMasses[channel];
 }
 
 bool CAcquisitionFunction::SetSirMass(int channel, double mass) {
-    if (!InUse(channel)) return false;
+    if (!InUse(channel))
+        return false;
     m_SirMasses[channel].m_flMass = mass;
     return true;
 }
 
 double CAcquisitionFunction::SetMRMDaughterMass(int channel, double mass) {
-    if (!InUse(channel)) return 0.0;
+    if (!InUse(channel))
+        return 0.0;
     m_SirMasses[channel].m_flDaughterMass = mass;
     return 1.0;
 }
 
 bool CAcquisitionFunction::SetUseAsLockMass(int channel, bool on) {
-    if (!InUse(channel)) return false;
+    if (!InUse(channel))
+        return false;
     m_SirMasses[channel].m_bUseAsLockMass = on ? 1 : 0;
     return true;
 }
 
 bool CAcquisitionFunction::SetUseSampleList1(int channel, bool on) {
-    if (!InUse(channel)) return false;
+    if (!InUse(channel))
+        return false;
     m_SirMasses[channel].m_bUseSampleList1 = on ? 1 : 0;
     return true;
 }
 
 bool CAcquisitionFunction::SetUseSampleList2(int channel, bool on) {
-    if (!InUse(channel)) return false;
+    if (!InUse(channel))
+        return false;
     m_SirMasses[channel].m_bUseSampleList2 = on ? 1 : 0;
     return true;
 }
@@ -298,42 +388,81 @@ bool CAcquisitionFunction::UseAsLockMass(int channel) {
 
 double CAcquisitionFunction::GetSirMass(int channel) {
     const sSIRMassType& r = Record(channel);
-    if (r.m_bUseSampleList1) return MSGGetCurrentSampleMass(sampleIndex(r.m_flMass));
+    if (r.m_bUseSampleList1)
+        return MSGGetCurrentSampleMass(sampleIndex(r.m_flMass));
     return r.m_flMass;
 }
 
 bool CAcquisitionFunction::GetSirMass(int channel, double& mass) {
-    if (!InUse(channel)) return false;
+    if (!InUse(channel))
+        return false;
     mass = GetSirMass(channel);
     return true;
 }
 
 double CAcquisitionFunction::GetMRMDaughterMass(int channel) {
     const sSIRMassType& r = Record(channel);
-    if (r.m_bUseSampleList2) return MSGGetCurrentSampleMass(sampleIndex(r.m_flDaughterMass));
+    if (r.m_bUseSampleList2)
+        return MSGGetCurrentSampleMass(sampleIndex(r.m_flDaughterMass));
     return r.m_flDaughterMass;
 }
 
-double CAcquisitionFunction::GetMRMParentMass(int channel) { return GetSirMass(channel); }
-double CAcquisitionFunction::GetDwellTime(int channel) { return Record(channel).m_flDwellTime; }
-double CAcquisitionFunction::GetDelayTime(int channel) { return Record(channel).m_flDelayTime; }
+double CAcquisitionFunction::GetMRMParentMass(int channel) {
+    return GetSirMass(channel);
+}
+double CAcquisitionFunction::GetDwellTime(int channel) {
+    return Record(channel).m_flDwellTime;
+}
+double CAcquisitionFunction::GetDelayTime(int channel) {
+    return Record(channel).m_flDelayTime;
+}
 
 // Plain fields behind virtual accessors.
-void CAcquisitionFunction::SetFunctionType(FunctionType type) { m_FunctionType = type; }
-void CAcquisitionFunction::SetPolarity(Polarity polarity) { m_Polarity = polarity; }
-void CAcquisitionFunction::SetIonMode(InstrumentIonMode mode) { m_IonMode = mode; }
-void CAcquisitionFunction::SetStartTime(double minutes) { m_flStartTime = minutes; }
-void CAcquisitionFunction::SetEndTime(double minutes) { m_flEndTime = minutes; }
-void CAcquisitionFunction::SetStartMass(double mass) { m_flStartMass = mass; }
-void CAcquisitionFunction::SetEndMass(double mass) { m_flEndMass = mass; }
-FunctionType CAcquisitionFunction::GetFunctionType() { return m_FunctionType; }
-Polarity CAcquisitionFunction::GetPolarity() { return m_Polarity; }
-InstrumentIonMode CAcquisitionFunction::GetIonMode() { return m_IonMode; }
-double CAcquisitionFunction::GetStartTime() { return m_flStartTime; }
-double CAcquisitionFunction::GetEndTime() { return m_flEndTime; }
-double CAcquisitionFunction::GetStartMass() { return m_flStartMass; }
-double CAcquisitionFunction::GetEndMass() { return m_flEndMass; }
-int CAcquisitionFunction::GetEDCMaximumMode() { return m_nEDCMaximumMode; }
+void CAcquisitionFunction::SetFunctionType(FunctionType type) {
+    m_FunctionType = type;
+}
+void CAcquisitionFunction::SetPolarity(Polarity polarity) {
+    m_Polarity = polarity;
+}
+void CAcquisitionFunction::SetIonMode(InstrumentIonMode mode) {
+    m_IonMode = mode;
+}
+void CAcquisitionFunction::SetStartTime(double minutes) {
+    m_flStartTime = minutes;
+}
+void CAcquisitionFunction::SetEndTime(double minutes) {
+    m_flEndTime = minutes;
+}
+void CAcquisitionFunction::SetStartMass(double mass) {
+    m_flStartMass = mass;
+}
+void CAcquisitionFunction::SetEndMass(double mass) {
+    m_flEndMass = mass;
+}
+FunctionType CAcquisitionFunction::GetFunctionType() {
+    return m_FunctionType;
+}
+Polarity CAcquisitionFunction::GetPolarity() {
+    return m_Polarity;
+}
+InstrumentIonMode CAcquisitionFunction::GetIonMode() {
+    return m_IonMode;
+}
+double CAcquisitionFunction::GetStartTime() {
+    return m_flStartTime;
+}
+double CAcquisitionFunction::GetEndTime() {
+    return m_flEndTime;
+}
+double CAcquisitionFunction::GetStartMass() {
+    return m_flStartMass;
+}
+double CAcquisitionFunction::GetEndMass() {
+    return m_flEndMass;
+}
+int CAcquisitionFunction::GetEDCMaximumMode() {
+    return m_nEDCMaximumMode;
+}
 
 double CAcquisitionFunction::SetLockMassThreshold(double threshold) {
     double previous = m_flLockMassThreshold;
@@ -353,37 +482,81 @@ void CAcquisitionFunction::SetReferenceCentroidAverage(int) {}
 void CAcquisitionFunction::SetReferenceConeVoltage(double) {}
 void CAcquisitionFunction::SetReferenceCollisionEnergy(double) {}
 void CAcquisitionFunction::SetReferenceRepeatFrequency(double) {}
-double CAcquisitionFunction::GetReferenceSetMass() { return 0.0; }
-double CAcquisitionFunction::GetReferenceScanTime() { return 0.0; }
-double CAcquisitionFunction::GetReferenceConeVoltage() { return 0.0; }
-int CAcquisitionFunction::GetReferenceCentroidAverage() { return 1; }
-double CAcquisitionFunction::GetReferenceCollisionEnergy() { return 0.0; }
-double CAcquisitionFunction::GetReferenceRepeatFrequency() { return 0.0; }
+double CAcquisitionFunction::GetReferenceSetMass() {
+    return 0.0;
+}
+double CAcquisitionFunction::GetReferenceScanTime() {
+    return 0.0;
+}
+double CAcquisitionFunction::GetReferenceConeVoltage() {
+    return 0.0;
+}
+int CAcquisitionFunction::GetReferenceCentroidAverage() {
+    return 1;
+}
+double CAcquisitionFunction::GetReferenceCollisionEnergy() {
+    return 0.0;
+}
+double CAcquisitionFunction::GetReferenceRepeatFrequency() {
+    return 0.0;
+}
 void CAcquisitionFunction::SetUsePeakParking(int) {}
 void CAcquisitionFunction::SetPeakParkingPortNumber(int) {}
 void CAcquisitionFunction::SetPeakParkingPulseWidth(int) {}
-int CAcquisitionFunction::GetUsePeakParking() { return 0; }
-int CAcquisitionFunction::GetPeakParkingPortNumber() { return 1; }
-int CAcquisitionFunction::GetPeakParkingPulseWidth() { return 0; }
+int CAcquisitionFunction::GetUsePeakParking() {
+    return 0;
+}
+int CAcquisitionFunction::GetPeakParkingPortNumber() {
+    return 1;
+}
+int CAcquisitionFunction::GetPeakParkingPulseWidth() {
+    return 0;
+}
 void CAcquisitionFunction::SetLaserType(int) {}
 void CAcquisitionFunction::SetLaserEnergy(int) {}
 void CAcquisitionFunction::SetFiringRate(int) {}
 void CAcquisitionFunction::SetPlateSpeed(int) {}
 void CAcquisitionFunction::SetPatternFilename(CString) {}
 void CAcquisitionFunction::SetAcquisitionType(int) {}
-void CAcquisitionFunction::SetLockMassFunction(bool on) { m_bLockMassFunction = on; }
-void CAcquisitionFunction::SetLCMPLockMassFunction(bool on) { m_bLCMPLockMassFunction = on; }
-int CAcquisitionFunction::GetLaserType() { return 0; }
-int CAcquisitionFunction::GetLaserEnergy() { return 0; }
-int CAcquisitionFunction::GetFiringRate() { return 0; }
-int CAcquisitionFunction::GetPlateSpeed() { return 0; }
-CString CAcquisitionFunction::GetPatternFilename() { return CString(); }
-int CAcquisitionFunction::GetAcquisitionType() { return 0; }
-bool CAcquisitionFunction::GetLockMassFunction() { return m_bLockMassFunction; }
-int CAcquisitionFunction::UseProbeRampMethod() { return m_nUseProbeRampMethod; }
-CString CAcquisitionFunction::GetProbeRampMethod() { return m_strProbeRampMethod; }
-void CAcquisitionFunction::SetProbeRampMethod(CString method) { m_strProbeRampMethod = method; }
-void CAcquisitionFunction::SetUseProbeRampMethod(int use) { m_nUseProbeRampMethod = use; }
+void CAcquisitionFunction::SetLockMassFunction(bool on) {
+    m_bLockMassFunction = on;
+}
+void CAcquisitionFunction::SetLCMPLockMassFunction(bool on) {
+    m_bLCMPLockMassFunction = on;
+}
+int CAcquisitionFunction::GetLaserType() {
+    return 0;
+}
+int CAcquisitionFunction::GetLaserEnergy() {
+    return 0;
+}
+int CAcquisitionFunction::GetFiringRate() {
+    return 0;
+}
+int CAcquisitionFunction::GetPlateSpeed() {
+    return 0;
+}
+CString CAcquisitionFunction::GetPatternFilename() {
+    return CString();
+}
+int CAcquisitionFunction::GetAcquisitionType() {
+    return 0;
+}
+bool CAcquisitionFunction::GetLockMassFunction() {
+    return m_bLockMassFunction;
+}
+int CAcquisitionFunction::UseProbeRampMethod() {
+    return m_nUseProbeRampMethod;
+}
+CString CAcquisitionFunction::GetProbeRampMethod() {
+    return m_strProbeRampMethod;
+}
+void CAcquisitionFunction::SetProbeRampMethod(CString method) {
+    m_strProbeRampMethod = method;
+}
+void CAcquisitionFunction::SetUseProbeRampMethod(int use) {
+    m_nUseProbeRampMethod = use;
+}
 
 // Extensions.
 void CAcquisitionFunction::SetFunctionExtension(CountedPointer<CFunctionExtension> extension) {
@@ -393,7 +566,8 @@ void CAcquisitionFunction::SetFunctionExtension(CountedPointer<CFunctionExtensio
 int CAcquisitionFunction::SetFunctionExtension(CountedPointer<CFunctionExtension> extension,
                                                bool append) {
     m_pFunctionExtension = extension;
-    if (!extension) return -1;
+    if (!extension)
+        return -1;
     unsigned int index = append ? unsigned(extension->GetNumParentFunctions()) : 0;
     // The extension lists at most 32 parents; a further sharer holds it without being listed.
     if (index >= kMaxChannels) {
@@ -439,7 +613,8 @@ int CAcquisitionFunction::Save(CString& fileName, unsigned int index) {
     // Inside an experiment's save the file is already open on the method being written and
     // the lines are collected for one write; a function saved on its own appends its section.
     const bool standalone = !ionwright::method_keys::isOpenOn(file, fileName);
-    if (standalone && !file.Open(fileName)) return 0;
+    if (standalone && !file.Open(fileName))
+        return 0;
 
     file.OutputLine(1);
     file.OutputHeading(m_strSectionName);
@@ -476,19 +651,18 @@ int CAcquisitionFunction::Save(CString& fileName, unsigned int index) {
             const sSIRMassType& r = m_SirMasses[n - 1];
             int precision = file.GetOutputPrecision();
             file.SetOutputPrecision(9);
-            file.OutputParameter(formatKey(mass, "%s%d", n), r.m_flMass);
+            file.OutputParameter(channelKey(mass, "", n), r.m_flMass);
             file.SetOutputPrecision(precision);
             precision = file.GetOutputPrecision();
             file.SetOutputPrecision(9);
-            file.OutputParameter(formatKey(mass, "%s_2_%d", n), r.m_flDaughterMass);
+            file.OutputParameter(channelKey(mass, "_2_", n), r.m_flDaughterMass);
             file.SetOutputPrecision(precision);
-            file.OutputParameter(formatKey(flag, "%s%d", n), (unsigned int)r.m_bChannelFlag);
-            file.OutputParameter(formatKey(dwell, "%s%d", n), r.m_flDwellTime);
-            file.OutputParameter(formatKey(delay, "%s%d", n), r.m_flDelayTime);
-            file.OutputParameter(formatKey(lock, "%s%d", n), (unsigned int)r.m_bUseAsLockMass);
-            file.OutputParameter(formatKey(list, "%s%d", n), (unsigned int)r.m_bUseSampleList1);
-            file.OutputParameter(formatKey(list, "%s_2%d", n),
-                                 (unsigned int)r.m_bUseSampleList2);
+            file.OutputParameter(channelKey(flag, "", n), (unsigned int)r.m_bChannelFlag);
+            file.OutputParameter(channelKey(dwell, "", n), r.m_flDwellTime);
+            file.OutputParameter(channelKey(delay, "", n), r.m_flDelayTime);
+            file.OutputParameter(channelKey(lock, "", n), (unsigned int)r.m_bUseAsLockMass);
+            file.OutputParameter(channelKey(list, "", n), (unsigned int)r.m_bUseSampleList1);
+            file.OutputParameter(channelKey(list, "_2", n), (unsigned int)r.m_bUseSampleList2);
         }
     }
     file.OutputParameter(UINT(kFastLockOn), m_nFastLockOn);
@@ -499,7 +673,8 @@ int CAcquisitionFunction::Save(CString& fileName, unsigned int index) {
         file.OutputParameter(CString("FunctionExtensionData"),
                              CString(m_pFunctionExtension->Export()));
     }
-    if (standalone) return ionwright::method_keys::closeWriting(file) ? 1 : 0;
+    if (standalone)
+        return ionwright::method_keys::closeWriting(file) ? 1 : 0;
     return 1;
 }
 
@@ -512,7 +687,8 @@ int CAcquisitionFunction::Read(CString& fileName, unsigned int index, bool fileI
         return 1;
     }
     CParameterFile& file = *m_pParamFile;
-    if (!fileIsOpen && !file.Open(fileName)) return 0;
+    if (!fileIsOpen && !file.Open(fileName))
+        return 0;
 
     Initialise(false, true);
     {
@@ -529,7 +705,8 @@ int CAcquisitionFunction::Read(CString& fileName, unsigned int index, bool fileI
         in.number(kScanTime, m_flScanTime);
         in.number(kInterScanDelay, m_flInterScanTime);
         unsigned int u = m_nScansToSum;
-        if (in.number(kScansToSum, u)) m_nScansToSum = u;
+        if (in.number(kScansToSum, u))
+            m_nScansToSum = u;
         in.number(kSecondaryNumber, m_nSecondaryNumber);
         in.number(kResolution, m_flResolution);
         in.number(kPrimaryLockSpan, m_flPrimaryLockSpan);
@@ -560,18 +737,22 @@ int CAcquisitionFunction::Read(CString& fileName, unsigned int index, bool fileI
                           lock = keyText(kChannelLockMass), list = keyText(kChannelSampleList);
             for (unsigned int n = 1; n <= m_nNumChannels; ++n) {
                 sSIRMassType& r = m_SirMasses[n - 1];
-                in.number(formatKey(mass, "%s%d", n), r.m_flMass);
-                in.number(formatKey(mass, "%s_2_%d", n), r.m_flDaughterMass);
+                in.number(channelKey(mass, "", n), r.m_flMass);
+                in.number(channelKey(mass, "_2_", n), r.m_flDaughterMass);
                 unsigned int v = r.m_bChannelFlag;
-                if (in.number(formatKey(flag, "%s%d", n), v)) r.m_bChannelFlag = v ? 1 : 0;
-                in.number(formatKey(dwell, "%s%d", n), r.m_flDwellTime);
-                in.number(formatKey(delay, "%s%d", n), r.m_flDelayTime);
+                if (in.number(channelKey(flag, "", n), v))
+                    r.m_bChannelFlag = v ? 1 : 0;
+                in.number(channelKey(dwell, "", n), r.m_flDwellTime);
+                in.number(channelKey(delay, "", n), r.m_flDelayTime);
                 v = unsigned(r.m_bUseAsLockMass);
-                if (in.number(formatKey(lock, "%s%d", n), v)) r.m_bUseAsLockMass = int32_t(v);
+                if (in.number(channelKey(lock, "", n), v))
+                    r.m_bUseAsLockMass = int32_t(v);
                 v = unsigned(r.m_bUseSampleList1);
-                if (in.number(formatKey(list, "%s%d", n), v)) r.m_bUseSampleList1 = int32_t(v);
+                if (in.number(channelKey(list, "", n), v))
+                    r.m_bUseSampleList1 = int32_t(v);
                 v = unsigned(r.m_bUseSampleList2);
-                if (in.number(formatKey(list, "%s_2%d", n), v)) r.m_bUseSampleList2 = int32_t(v);
+                if (in.number(channelKey(list, "_2", n), v))
+                    r.m_bUseSampleList2 = int32_t(v);
             }
         }
         in.number(kFastLockOn, m_nFastLockOn);

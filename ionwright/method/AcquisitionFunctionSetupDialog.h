@@ -43,6 +43,6 @@ public:
     double m_flEndTime = 0.0;
     double m_flScanTime = 0.0;
     double m_flInterScanTime = 0.0;
-    CString m_strIonMode;    // combined ion mode and polarity, with the sign
+    CString m_strIonMode; // combined ion mode and polarity, with the sign
     CString m_strDataFormat;
 };

@@ -31,6 +31,8 @@ bool isOpenOn(CParameterFile& file, const CString& path) {
     return collectingFile == &file && collectingPath == path && file.IsOpen();
 }
 
-bool closeWriting(CParameterFile& file) { return bool(file.Close(true)); }
+bool closeWriting(CParameterFile& file) {
+    return bool(file.Close(true));
+}
 
 } // namespace ionwright::method_keys

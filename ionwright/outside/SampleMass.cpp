@@ -16,7 +16,9 @@ std::atomic<ionwright::SampleMassFunction> current{&noSampleList};
 
 } // namespace
 
-double MSGGetCurrentSampleMass(int index) { return current.load()(index); }
+double MSGGetCurrentSampleMass(int index) {
+    return current.load()(index);
+}
 
 namespace ionwright {
 

@@ -20,7 +20,9 @@
 namespace ionwright::cli {
 namespace {
 
-std::string label(UINT id) { return loadStringResource(id); }
+std::string label(UINT id) {
+    return loadStringResource(id);
+}
 
 // Reads a method; an extension whose data does not import ends the read with its message.
 bool readMethod(CBasicAcquisitionExperiment& experiment, const std::string& path,
@@ -35,7 +37,8 @@ bool readMethod(CBasicAcquisitionExperiment& experiment, const std::string& path
 }
 
 bool parseNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     errno = 0;
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
@@ -43,7 +46,8 @@ bool parseNumber(const std::string& text, double& value) {
 }
 
 bool parseCount(const std::string& text, unsigned long& value) {
-    if (text.empty() || text[0] == '-') return false;
+    if (text.empty() || text[0] == '-')
+        return false;
     errno = 0;
     char* end = nullptr;
     value = std::strtoul(text.c_str(), &end, 10);
@@ -56,7 +60,8 @@ std::string extensionOf(CAcquisitionFunction& f) {
 }
 
 int show(const Args& args) {
-    if (args.size() != 1) return fail("usage: ionwright method show FILE", 2);
+    if (args.size() != 1)
+        return fail("usage: ionwright method show FILE", 2);
     CBasicAcquisitionExperiment experiment;
     std::string error;
     if (!readMethod(experiment, args[0], error))
@@ -77,9 +82,9 @@ int show(const Args& args) {
     line(label(22016), number(experiment.GetRunTime()));
     for (int c = 1; c <= CAcquisitionExperiment::kAnalogChannels; ++c)
         if (experiment.GetAnalogChannelEnabled(c))
-            line(label(22023) + std::to_string(c),
-                 experiment.GetAnalogChannelDescription(c).str());
-    if (experiment.GetSecondFileFlag()) line(label(22024), experiment.GetSecondFile().str());
+            line(label(22023) + std::to_string(c), experiment.GetAnalogChannelDescription(c).str());
+    if (experiment.GetSecondFileFlag())
+        line(label(22024), experiment.GetSecondFile().str());
     if (experiment.GetNegCalibrationEnabled())
         line(label(22111), experiment.GetNegCalibrationFilename().str());
     line(label(27043), std::to_string(experiment.GetDivertValveControl()));
@@ -90,13 +95,15 @@ int show(const Args& args) {
     line(label(24154), std::to_string(experiment.GetWMode()));
     line(label(24156), std::to_string(experiment.GetDREMode()));
     CountedPointer<CExperimentExtension> ext = experiment.GetExperimentExtension();
-    if (ext) line("ExperimentExtension", ext->GetTypeID());
+    if (ext)
+        line("ExperimentExtension", ext->GetTypeID());
     line(label(22021), std::to_string(experiment.GetFunctionCount()));
     for (int n = 1; n <= experiment.GetFunctionCount(); ++n) {
         CAcquisitionFunction* f = experiment.GetFunction(unsigned(n));
         std::cout << n << "\t" << f->Describe().str();
         std::string type = extensionOf(*f);
-        if (!type.empty()) std::cout << "\t" << type;
+        if (!type.empty())
+            std::cout << "\t" << type;
         std::cout << "\n";
     }
     return 0;
@@ -106,7 +113,8 @@ int show(const Args& args) {
 CAcquisitionFunction* exampleFunction(CAcquisitionExperiment& experiment, unsigned int i) {
     const unsigned int kind = i % 3;
     CAcquisitionFunction* f = experiment.CreateFunction(FunctionType(kind + 1));
-    const double start = 2.0 * double(i / 3);
+    // Staggered retention windows, one minute apart.
+    const double start = double(i);
     f->SetStartTime(start);
     f->SetEndTime(start + 12.0);
     f->SetPolarity(i % 2 ? POLARITY_NEGATIVE : POLARITY_POSITIVE);
@@ -161,7 +169,7 @@ int create(const Args& input) {
     CBasicAcquisitionExperiment experiment;
     experiment.Init();
     experiment.SetExperimentName("Example method");
-    experiment.SetRunTime(2.0 * double((count + 2) / 3) + 12.0);
+    experiment.SetRunTime(double(count) + 12.0);
     experiment.SetAnalogChannel(1, "UV 254 nm", 1);
     experiment.SetAnalogChannel(2, "Column pressure", 1);
     experiment.SetReferenceRepeatFrequency(10.0);
@@ -197,23 +205,26 @@ int create(const Args& input) {
         }
     }
     CString path(args[0]);
-    if (experiment.Save(path) != 1) return fail(args[0] + ": the method could not be written");
-    std::cout << "wrote " << args[0] << " with " << experiment.GetFunctionCount()
-              << " functions\n";
+    if (experiment.Save(path) != 1)
+        return fail(args[0] + ": the method could not be written");
+    std::cout << "wrote " << args[0] << " with " << experiment.GetFunctionCount() << " functions\n";
     return 0;
 }
 
 int check(const Args& args) {
-    if (args.size() != 1) return fail("usage: ionwright method check FILE", 2);
+    if (args.size() != 1)
+        return fail("usage: ionwright method check FILE", 2);
     CBasicAcquisitionExperiment experiment;
     std::string error;
     bool ok = readMethod(experiment, args[0], error);
     for (const auto& issue : experiment.GetReadIssues()) {
         std::cout << (issue.section.empty() ? label(22010) : issue.section);
-        if (!issue.entry.empty()) std::cout << ": " << issue.entry;
+        if (!issue.entry.empty())
+            std::cout << ": " << issue.entry;
         std::cout << ": " << issue.problem << "\n";
     }
-    if (!error.empty()) std::cout << "extension: " << error << "\n";
+    if (!error.empty())
+        std::cout << "extension: " << error << "\n";
     if (!ok) {
         std::cout << args[0] << ": read failed\n";
         return 1;
@@ -229,9 +240,11 @@ int set(const Args& args) {
     static const char* const usage =
         "usage: ionwright method set FILE FUNCTION KEY VALUE\n"
         "  KEY: start-mass, end-mass, start-time, end-time, scan-time, ion-mode (e.g. ES+)";
-    if (args.size() != 4) return fail(usage, 2);
+    if (args.size() != 4)
+        return fail(usage, 2);
     unsigned long n = 0;
-    if (!parseCount(args[1], n) || n == 0) return fail("FUNCTION is a number from 1", 2);
+    if (!parseCount(args[1], n) || n == 0)
+        return fail("FUNCTION is a number from 1", 2);
     const std::string& key = args[2];
     const std::string& text = args[3];
 
@@ -255,7 +268,8 @@ int set(const Args& args) {
         f->SetIonMode(mode);
         f->SetPolarity(polarity);
     } else {
-        if (!parseNumber(text, value)) return fail("not a number: " + text, 2);
+        if (!parseNumber(text, value))
+            return fail("not a number: " + text, 2);
         if (key == "start-mass") {
             f->SetStartMass(value);
         } else if (key == "end-mass") {
@@ -275,20 +289,27 @@ int set(const Args& args) {
     // Functions stay in time order.
     if (timing) {
         int moved = experiment.CheckFunctionPosition(int(n));
-        if (moved) std::cout << "function " << n << " is now function " << moved << "\n";
+        if (moved)
+            std::cout << "function " << n << " is now function " << moved << "\n";
     }
     CString path(args[0]);
-    if (experiment.Save(path) != 1) return fail(args[0] + ": the method could not be written");
+    if (experiment.Save(path) != 1)
+        return fail(args[0] + ": the method could not be written");
     return 0;
 }
 
 int method(const Args& args) {
-    if (args.empty()) return fail("usage: ionwright method show|new|check|set ...", 2);
+    if (args.empty())
+        return fail("usage: ionwright method show|new|check|set ...", 2);
     const Args rest(args.begin() + 1, args.end());
-    if (args[0] == "show") return show(rest);
-    if (args[0] == "new") return create(rest);
-    if (args[0] == "check") return check(rest);
-    if (args[0] == "set") return set(rest);
+    if (args[0] == "show")
+        return show(rest);
+    if (args[0] == "new")
+        return create(rest);
+    if (args[0] == "check")
+        return check(rest);
+    if (args[0] == "set")
+        return set(rest);
     return fail("unknown method command: " + args[0], 2);
 }
 

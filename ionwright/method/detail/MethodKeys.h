@@ -78,7 +78,9 @@ enum : UINT {
 // The text of a key resource.
 CString keyText(UINT id);
 // A text key is its own text.
-inline const CString& keyText(const CString& key) { return key; }
+inline const CString& keyText(const CString& key) {
+    return key;
+}
 
 // Marks an experiment's save in progress: its functions add their sections to the lines the
 // experiment collects instead of opening the file again.

@@ -36,8 +36,8 @@ public:
             }
         }
         if (result != 1) {
-            note(method_keys::keyText(key), optional ? "present but empty or unreadable"
-                                                     : "not readable");
+            note(method_keys::keyText(key),
+                 optional ? "present but empty or unreadable" : "not readable");
             return false;
         }
         return true;
@@ -62,7 +62,8 @@ public:
     // The text form of an enumeration: the field changes only when the text converts.
     template <class E> void enumeration(UINT key, E& value) {
         CString t;
-        if (!text(key, t)) return;
+        if (!text(key, t))
+            return;
         E v = value;
         if (CAcquisitionFunction::ConvertStringToType(t, v)) {
             value = v;
@@ -71,7 +72,8 @@ public:
         }
     }
     void note(const CString& entry, const char* problem) {
-        if (sink_) sink_->AddReadIssue(section_, entry, problem);
+        if (sink_)
+            sink_->AddReadIssue(section_, entry, problem);
     }
 
     CParameterFile& file() { return file_; }
