@@ -5,6 +5,7 @@
 #include <ionwright/method/detail/ScanAreas.h>
 #include <ionwright/outside/AcquisitionInterfaceShare.h>
 #include <ionwright/outside/Trace.h>
+#include <ionwright/paramfile/ParameterFile.h>
 #include <ionwright/platform/LocalTime.h>
 #include <ionwright/services/MethodEditorClient.h>
 
@@ -78,6 +79,11 @@ bool CAcquisitionExperiment::ConfigureDataFile(CGenDataFile* file, int sample, b
 
 void CAcquisitionExperiment::ConfigureDataFileAnalogs(CGenDataFile* file, int sample) {
     if (!file) return;
+    // A method without offsets reads them as "not in file": the data then has no offset.
+    auto mux = [this](int i) {
+        const double v = m_flMUXAnalogOffset[i];
+        return v == CParameterFile::m_dDoubleNotInFile ? 0.0 : v;
+    };
     int simultaneous = 1;
     {
         CMethodEditorClient store(-1, 0);
@@ -90,7 +96,7 @@ void CAcquisitionExperiment::ConfigureDataFileAnalogs(CGenDataFile* file, int sa
     if (simultaneous > 1) {
         // Only the sample's own offset applies; a sample outside 1 to 8 has none.
         const double offset =
-            sample >= 1 && sample <= kAnalogChannels ? m_flMUXAnalogOffset[sample - 1] : 0.0;
+            sample >= 1 && sample <= kAnalogChannels ? mux(sample - 1) : 0.0;
         file->SetAnalogOffset(0, offset);
         file->SetAnalogOffset(1, enabled > 4 ? offset : 0.0);
         file->SetAnalogOffset(2, 0.0);
@@ -98,7 +104,7 @@ void CAcquisitionExperiment::ConfigureDataFileAnalogs(CGenDataFile* file, int sa
         file->SetAnalogSample(sample);
     } else {
         file->SetAnalogSample(0);
-        for (int i = 0; i < kAnalogChannels; ++i) file->SetAnalogOffset(i, m_flMUXAnalogOffset[i]);
+        for (int i = 0; i < kAnalogChannels; ++i) file->SetAnalogOffset(i, mux(i));
     }
     int k = 0;
     for (const auto& channel : m_AnalogChannels) {

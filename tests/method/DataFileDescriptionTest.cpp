@@ -1,6 +1,7 @@
 #include "DataFileSupport.h"
 
 #include <ionwright/outside/RawDataReader.h>
+#include <ionwright/paramfile/ParameterFile.h>
 #include <ionwright/services/MethodEditorClient.h>
 
 #include <gmock/gmock.h>
@@ -192,6 +193,22 @@ TEST_F(DataFileDescription, AnalogOffsetsFollowTheSimultaneousSamples) {
                                         std::to_string(c.enabled) + " " +
                                         std::to_string(c.enabled));
     }
+}
+
+TEST_F(DataFileDescription, OffsetsAMethodDidNotHoldAreNoOffsets) {
+    SimulatedAcquisitionExperiment e;
+    e.Init();
+    e.SetMUXAnalogOffset(1, CParameterFile::m_dDoubleNotInFile);
+    e.SetMUXAnalogOffset(2, 0.5);
+    RecordingWriter w;
+    ASSERT_EQ(w.Open(path("notinfile.raw").c_str()), 0);
+    e.ConfigureDataFileAnalogs(&w, 1);
+    auto offsets = w.named("SetAnalogOffset");
+    ASSERT_EQ(offsets.size(), 8u);
+    EXPECT_EQ(offsets[0], "SetAnalogOffset 0 0");
+    EXPECT_EQ(offsets[1], "SetAnalogOffset 1 0.5");
+    // The method keeps what it read.
+    EXPECT_EQ(e.GetMUXAnalogOffset(1), CParameterFile::m_dDoubleNotInFile);
 }
 
 TEST_F(DataFileDescription, OnlyEnabledChannelsAreDescribedAndCountedFromOne) {
