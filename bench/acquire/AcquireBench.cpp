@@ -77,7 +77,8 @@ void BM_StoreScanDiscarding(benchmark::State& state) {
     Scan s = makeScan(int(state.range(0)));
     publish(s);
     DiscardingWriter writer;
-    for (auto _ : state) fixture().experiment.StoreScan(&writer);
+    for (auto _ : state)
+        fixture().experiment.StoreScan(&writer);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -107,14 +108,15 @@ void BM_MemcpyFloor(benchmark::State& state) {
 void BM_StoreScanToFile(benchmark::State& state) {
     Scan s = makeScan(int(state.range(0)));
     publish(s);
-    auto dir = std::filesystem::temp_directory_path() /
-               ("iwbench_" + std::to_string(getpid()) + ".raw");
+    auto dir =
+        std::filesystem::temp_directory_path() / ("iwbench_" + std::to_string(getpid()) + ".raw");
     CGenDataFile writer;
     if (writer.Open(dir.c_str(), true) != 0) {
         state.SkipWithError(writer.GetLastErrorText().c_str());
         return;
     }
-    for (auto _ : state) fixture().experiment.StoreScan(&writer);
+    for (auto _ : state)
+        fixture().experiment.StoreScan(&writer);
     state.SetItemsProcessed(state.iterations());
     writer.Close();
     std::filesystem::remove_all(dir);

@@ -107,7 +107,6 @@ private:
 // could not be used.
 bool runSimulatedAcquisition(CAcquisitionExperiment& experiment, CGenDataFile& writer,
                              const SimulationOptions& options, SimulationResult& result,
-                             std::string& error,
-                             const std::function<void(double)>& progress = {});
+                             std::string& error, const std::function<void(double)>& progress = {});
 
 } // namespace ionwright

@@ -23,7 +23,9 @@ Entry entry(int n) {
 
 // Elements of the given width the entry holds; an entry of another element width holds none
 // that the writer could read.
-uint64_t held(const Entry& e, uint32_t width) { return e.width == width ? e.bytes / width : 0; }
+uint64_t held(const Entry& e, uint32_t width) {
+    return e.width == width ? e.bytes / width : 0;
+}
 
 } // namespace
 
@@ -44,7 +46,8 @@ ScanAreas currentScanAreas(unsigned int nFlags) {
     const uint64_t values = held(intensities, CGenDataFile::IntensityBytes);
     a.points = int(std::min({points, held(masses, CGenDataFile::MassBytes), values}));
     a.altPoints = int(std::min({points, held(alt, CGenDataFile::MassBytes), values}));
-    if (held(extra, CGenDataFile::ExtraBytes) >= points) a.extra = extra.data;
+    if (held(extra, CGenDataFile::ExtraBytes) >= points)
+        a.extra = extra.data;
     a.flags = UINT(std::min<uint64_t>(nFlags, flags.bytes));
     a.flagBytes = a.flags ? flags.data : nullptr;
     return a;
