@@ -55,14 +55,15 @@ int CInstCtlClient::RioSettingPropertyWriteRemote(RIOPropertyTag* setting, doubl
 }
 
 int CInstCtlClient::RioSettingPolarityWriteRemote(RIOPropertyTag* setting, double value,
-                                                  int polarityRelation) {
+                                                  PolarityRelation polarityRelation) {
     return writeSetting(setting, value, WriteRecord::Polarity, -1, polarityRelation, true);
 }
 
-int CInstCtlClient::RioIonModeSpecificSettingWriteRemote(int ionMode, RIOPropertyTag* setting,
-                                                         double value, int polarityRelation) {
+int CInstCtlClient::RioIonModeSpecificSettingWriteRemote(InstrumentIonMode ionMode,
+                                                         RIOPropertyTag* setting, double value,
+                                                         PolarityRelation polarityRelation) {
     auto& dir = PropertyDirectory::instance();
-    bool live = ionMode == dir.ionMode();
+    bool live = int(ionMode) == dir.ionMode();
     if (!writeSetting(setting, value, WriteRecord::IonModeSetting, ionMode, polarityRelation, live))
         return 0;
     double applied =
@@ -80,14 +81,16 @@ int CInstCtlClient::RioCommandPropertyWriteRemote(RIOPropertyTag* command) {
     return dir.write(command, WriteRecord::Command, 1.0, count, -1, -1, true) ? 1 : 0;
 }
 
-double CInstCtlClient::GetIonModeLastTransferVal(RIOPropertyTag* handle, int ionMode) {
-    auto it = m_IonModeValues.find({handle, ionMode});
+double CInstCtlClient::GetIonModeLastTransferVal(RIOPropertyTag* handle,
+                                                 InstrumentIonMode ionMode) {
+    auto it = m_IonModeValues.find({handle, int(ionMode)});
     if (it != m_IonModeValues.end())
         return it->second;
     return rioPropertyGetLastTransferVal(handle);
 }
 
-void CInstCtlClient::SetIonModeLastTransferVal(RIOPropertyTag* handle, int ionMode, double value) {
+void CInstCtlClient::SetIonModeLastTransferVal(RIOPropertyTag* handle, InstrumentIonMode ionMode,
+                                               double value) {
     if (handle)
         m_IonModeValues[{handle, ionMode}] = value;
 }

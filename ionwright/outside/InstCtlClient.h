@@ -9,10 +9,14 @@
 // the setting's limits.
 #include <ionwright/platform/Win32Types.h>
 
+#include <cstdint>
 #include <map>
 #include <utility>
 
 struct RIOPropertyTag;
+// Declared in full with the function vocabulary; the service needs only their numbers.
+enum InstrumentIonMode : int32_t;
+enum PolarityRelation : int32_t;
 
 class CInstCtlClient {
 public:
@@ -25,17 +29,19 @@ public:
     // the wrong kind.
     virtual int RioSettingPropertyWriteRemote(RIOPropertyTag* setting, double value);
     virtual int RioSettingPolarityWriteRemote(RIOPropertyTag* setting, double value,
-                                              int polarityRelation);
+                                              PolarityRelation polarityRelation);
     // The value is kept for the ion mode; the live setting changes only when the mode is the
     // instrument's current ion mode.
-    virtual int RioIonModeSpecificSettingWriteRemote(int ionMode, RIOPropertyTag* setting,
-                                                     double value, int polarityRelation);
+    virtual int RioIonModeSpecificSettingWriteRemote(InstrumentIonMode ionMode,
+                                                     RIOPropertyTag* setting, double value,
+                                                     PolarityRelation polarityRelation);
     virtual int RioCommandPropertyWriteRemote(RIOPropertyTag* command);
 
     // The value kept for the property and ion mode; a pair never set gives the property's
     // last transferred value.
-    virtual double GetIonModeLastTransferVal(RIOPropertyTag* handle, int ionMode);
-    virtual void SetIonModeLastTransferVal(RIOPropertyTag* handle, int ionMode, double value);
+    virtual double GetIonModeLastTransferVal(RIOPropertyTag* handle, InstrumentIonMode ionMode);
+    virtual void SetIonModeLastTransferVal(RIOPropertyTag* handle, InstrumentIonMode ionMode,
+                                           double value);
 
 protected:
     std::map<std::pair<const RIOPropertyTag*, int>, double> m_IonModeValues;

@@ -10,8 +10,8 @@ namespace {
 std::atomic<int> g_lastReadbackIonMode{kNoIonMode};
 } // namespace
 
-int GetLastReadbackIonMode() {
-    return g_lastReadbackIonMode.load();
+InstrumentIonMode GetLastReadbackIonMode() {
+    return InstrumentIonMode(g_lastReadbackIonMode.load());
 }
 
 CInstMonClient::CInstMonClient() : m_nLastReadbackIonMode(kNoIonMode) {}

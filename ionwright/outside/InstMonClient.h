@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+// Declared in full with the function vocabulary.
+enum InstrumentIonMode : int32_t;
+
 class CInstMonClient {
 public:
     CInstMonClient();
@@ -22,7 +25,9 @@ public:
     // Waits up to timeoutMs for any change of the instrument, then processes updates.
     int WaitForUpdates(int timeoutMs);
     // The ion mode of the latest readback delivered by this client (16 before any).
-    int GetLastReadbackIonMode() const { return m_nLastReadbackIonMode; }
+    InstrumentIonMode GetLastReadbackIonMode() const {
+        return InstrumentIonMode(m_nLastReadbackIonMode);
+    }
     // TRUE while the property directory holds an instrument.
     BOOL IsConnected() const;
 
@@ -37,4 +42,4 @@ private:
 
 // The ion mode of the latest readback delivered by any monitor client of the process: while a
 // readback's DoUpdate runs, the mode that readback belongs to (16 for none).
-int GetLastReadbackIonMode();
+InstrumentIonMode GetLastReadbackIonMode();

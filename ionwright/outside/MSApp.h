@@ -33,7 +33,7 @@ public:
     virtual double GetMaximumScanTime() { return 1000.0; }
     virtual double GetMinimumScanTime() { return 0.001; }
     // Saves the settings of the MCP conditioning dialog; the base keeps nothing.
-    virtual void SaveMCPConditioningSettings(CMCPConditioningDialog* dialog) {}
+    virtual void SaveMCPConditioningSettings(CMCPConditioningDialog* /*dialog*/) {}
 
 protected:
     CInstCtlClient* m_pInstCtlClient = nullptr;

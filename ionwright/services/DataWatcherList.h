@@ -6,6 +6,8 @@
 #include <boost/signals2/signal.hpp>
 #include <boost/signals2/signal_type.hpp>
 
+#include <deque>
+
 struct AcqDataEvent; // declared by the host; only pointers pass through the list
 
 class DataWatcherList {
@@ -32,5 +34,16 @@ public:
     void Notify(AcqDataEvent* event, float* first, float* second);
 
 private:
+    // The signal owns the connections, so disconnecting and the death of a tracked object work
+    // as they do for any signal. Notify walks its own copy of the callables in connection order,
+    // which costs a fraction of a signal call; a watcher connected during a notification is
+    // first called by the next one.
+    struct Entry {
+        boost::signals2::connection connection;
+        Watcher::slot_function_type function;
+    };
     Signal m_Signal;
+    std::deque<Entry> m_Entries;
+    int m_nNotifying = 0;
+    bool m_bDisconnected = false;
 };

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include <ionwright/method/FunctionVocabulary.h>
 #include <ionwright/outside/InstCtlClient.h>
 #include <ionwright/outside/InstMonClient.h>
 #include <ionwright/outside/MSApp.h>
@@ -222,7 +223,7 @@ TEST_F(PropertyServiceTest, WritesFromAnotherProcessReachTheSimulator) {
                 return 1;
             CInstCtlClient ctl;
             return ctl.RioSettingPolarityWriteRemote(getPropertyHandleFromSymbol("HV_SETTING"), 5.0,
-                                                     2) &&
+                                                     POLARITY_RELATION_2) &&
                            ctl.RioCommandPropertyWriteRemote(getPropertyHandleFromSymbol("GO"))
                        ? 0
                        : 2;
@@ -269,7 +270,7 @@ TEST_F(PropertyServiceTest, WritesApplyPolarityRelationAndLimits) {
     EXPECT_EQ(ctl.RioSettingPropertyWriteRemote(nullptr, 1), 0);
     EXPECT_EQ(ctl.RioCommandPropertyWriteRemote(hv), 0);
     PropertyDirectory::instance().setPolarity(0);
-    EXPECT_EQ(ctl.RioSettingPolarityWriteRemote(hv, 4.0, 1), 1);
+    EXPECT_EQ(ctl.RioSettingPolarityWriteRemote(hv, 4.0, POLARITY_RELATION_1), 1);
     EXPECT_EQ(rioPropertyGetLastTransferVal(hv), -4.0);
 }
 
@@ -279,14 +280,16 @@ TEST_F(PropertyServiceTest, IonModeWritesKeepAValuePerMode) {
     ASSERT_TRUE(sim.start(small(), error)) << error;
     CInstCtlClient ctl;
     RIOPropertyTag* hv = getPropertyHandleFromSymbol("HV_SETTING");
-    EXPECT_EQ(ctl.RioIonModeSpecificSettingWriteRemote(1, hv, 6.0, 0), 1); // API: not live
+    EXPECT_EQ(ctl.RioIonModeSpecificSettingWriteRemote(ION_MODE_API, hv, 6.0, POLARITY_RELATION_0),
+              1); // API: not live
     EXPECT_EQ(rioPropertyGetLastTransferVal(hv), 2.0);
-    EXPECT_EQ(ctl.GetIonModeLastTransferVal(hv, 1), 6.0);
-    EXPECT_EQ(ctl.GetIonModeLastTransferVal(hv, 0), 2.0); // never set: the live value
-    EXPECT_EQ(ctl.RioIonModeSpecificSettingWriteRemote(0, hv, 7.0, 0), 1); // ES: live
+    EXPECT_EQ(ctl.GetIonModeLastTransferVal(hv, ION_MODE_API), 6.0);
+    EXPECT_EQ(ctl.GetIonModeLastTransferVal(hv, ION_MODE_ES), 2.0); // never set: the live value
+    EXPECT_EQ(ctl.RioIonModeSpecificSettingWriteRemote(ION_MODE_ES, hv, 7.0, POLARITY_RELATION_0),
+              1); // ES: live
     EXPECT_EQ(rioPropertyGetLastTransferVal(hv), 7.0);
-    ctl.SetIonModeLastTransferVal(hv, 3, 1.25);
-    EXPECT_EQ(ctl.GetIonModeLastTransferVal(hv, 3), 1.25);
+    ctl.SetIonModeLastTransferVal(hv, ION_MODE_EI, 1.25);
+    EXPECT_EQ(ctl.GetIonModeLastTransferVal(hv, ION_MODE_EI), 1.25);
     sim.step(0.1);
     auto w = sim.writes();
     ASSERT_EQ(w.size(), 2u);
