@@ -1,6 +1,7 @@
 #include <ionwright/outside/Trace.h>
 #include <ionwright/paramfile/ParameterFile.h>
 #include <ionwright/paramfile/detail/EntryCache.h>
+#include <ionwright/paramfile/detail/PendingLines.h>
 #include <ionwright/platform/MessageBox.h>
 #include <ionwright/platform/NumberFormat.h>
 #include <ionwright/platform/Window.h>
@@ -8,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 IMPLEMENT_DYNAMIC(CParameterFile, CObject)
@@ -69,12 +71,6 @@ template <class T> bool convertText(std::string_view text, T& value) {
     return true;
 }
 
-template <class T> void appendInteger(std::string& out, T v) {
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, size_t(r.ptr - buf));
-}
-
 bool nearNotInFile(double v, double within) {
     return std::fabs(v - CParameterFile::m_dDoubleNotInFile) <= within;
 }
@@ -90,7 +86,8 @@ void splitAt(std::string_view text, char delimiter, std::string_view& first,
 } // namespace
 
 CParameterFile::CParameterFile(bool cacheMode)
-    : m_bCacheMode(cacheMode), m_cache(std::make_unique<ionwright::detail::EntryCache>()) {
+    : m_bCacheMode(cacheMode), m_cache(std::make_unique<ionwright::detail::EntryCache>()),
+      m_pending(std::make_unique<ionwright::detail::PendingLines>()) {
     m_LineBlock.Reserve(50);
 }
 
@@ -178,21 +175,20 @@ bool CParameterFile::Close(bool write) {
         return false;
     }
     bool written = true;
-    if (write && !m_pending.empty()) {
+    if (write && !m_pending->empty()) {
         // Reads may have left the stream at its end or half way; the lines go after
         // whatever the file holds.
         m_Stream.clear();
         m_Stream.seekp(0, fstreamS::end);
-        m_Stream.write(m_pending.data(), std::streamsize(m_pending.size()));
+        m_pending->forEachPiece([&](std::string_view piece) {
+            m_Stream.write(piece.data(), std::streamsize(piece.size()));
+        });
         m_Stream.flush();
         written = m_Stream.good();
     }
     const bool closed = closeStream();
     const bool ok = written && closed;
-    if (write && ok) {
-        std::string().swap(m_pending);
-        m_nPendingCount = 0;
-    }
+    if (write && ok) m_pending->clear();
     return ok;
 }
 
@@ -608,35 +604,47 @@ int CParameterFile::FindAndReadEntryInBuffer(const CString& name, CString& value
     return -1;
 }
 
-// ---- Output --------------------------------------------------------------------------------
+// ---- Output ----------------------------------------------------------------------------
 
-void CParameterFile::addLine(const CString& name) {
-    m_pending += name.str();
-    m_pending += m_cDelimiter;
+namespace {
+char* put(char* p, const std::string& s) {
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+template <class T> char* putInteger(char* p, T v) { return std::to_chars(p, p + 24, v).ptr; }
+} // namespace
+
+int CParameterFile::pendingLineCount() const { return int(m_pending->lines()); }
+
+char* CParameterFile::beginLine(const CString& name, size_t valueRoom) {
+    char* p = m_pending->reserve(name.str().size() + 2 + valueRoom);
+    p = put(p, name.str());
+    *p++ = m_cDelimiter;
+    return p;
 }
 
-void CParameterFile::endLine() {
-    m_pending += m_cEndOfLine;
-    ++m_nPendingCount;
+void CParameterFile::endLine(char* end) {
+    *end++ = m_cEndOfLine;
+    m_pending->commit(end);
 }
 
 void CParameterFile::OutputHeading(const CString& heading) {
-    m_pending += heading.str();
-    endLine();
+    char* p = m_pending->reserve(heading.str().size() + 1);
+    endLine(put(p, heading.str()));
 }
 
 void CParameterFile::OutputHeading(UINT headingId) { OutputHeading(resourceText(headingId)); }
 
 void CParameterFile::OutputLine(UINT count) {
-    m_pending.append(count, m_cEndOfLine);
-    m_nPendingCount += count;
+    if (!count) return;
+    char* p = m_pending->reserve(count);
+    std::memset(p, m_cEndOfLine, count);
+    m_pending->commitLines(p + count, count);
 }
 
 void CParameterFile::OutputParameter(const CString& name, const CString& value) {
     if (value == m_strStringNotInFile) return;
-    addLine(name);
-    m_pending += value.str();
-    endLine();
+    endLine(put(beginLine(name, value.str().size()), value.str()));
 }
 
 void CParameterFile::OutputParameter(UINT nameId, const CString& value) {
@@ -645,9 +653,7 @@ void CParameterFile::OutputParameter(UINT nameId, const CString& value) {
 
 void CParameterFile::OutputParameter(const CString& name, UINT value) {
     if (value == m_nUINTNotInFile) return;
-    addLine(name);
-    appendInteger(m_pending, value);
-    endLine();
+    endLine(putInteger(beginLine(name, 24), value));
 }
 
 void CParameterFile::OutputParameter(UINT nameId, UINT value) {
@@ -656,9 +662,7 @@ void CParameterFile::OutputParameter(UINT nameId, UINT value) {
 
 void CParameterFile::OutputParameter(const CString& name, int value) {
     if (value == m_nIntNotInFile) return;
-    addLine(name);
-    appendInteger(m_pending, value);
-    endLine();
+    endLine(putInteger(beginLine(name, 24), value));
 }
 
 void CParameterFile::OutputParameter(UINT nameId, int value) {
@@ -667,25 +671,20 @@ void CParameterFile::OutputParameter(UINT nameId, int value) {
 
 void CParameterFile::OutputParameter(const CString& name, double value) {
     if (nearNotInFile(value, 1.0)) return;
-    addLine(name);
-    ionwright::appendFixed(m_pending, value, 4);
-    endLine();
+    endLine(ionwright::writeFixed(beginLine(name, ionwright::fixedRoom(4)), value, 4));
 }
 
 void CParameterFile::OutputParameter(UINT nameId, double value) {
     if (nearNotInFile(value, 1.0)) return;
-    addLine(resourceText(nameId));
-    ionwright::appendGeneral(m_pending, value, 6);
-    endLine();
+    endLine(ionwright::writeGeneral(beginLine(resourceText(nameId), ionwright::generalRoom(6)),
+                                    value, 6));
 }
 
 void CParameterFile::OutputParameter(const CString& name, double a, double b) {
     if (nearNotInFile(a, 0.1)) return;
-    addLine(name);
-    ionwright::appendGeneral(m_pending, a, 6);
-    m_pending += ',';
-    ionwright::appendGeneral(m_pending, b, 6);
-    endLine();
+    char* p = ionwright::writeGeneral(beginLine(name, 2 * ionwright::generalRoom(6) + 1), a, 6);
+    *p++ = ',';
+    endLine(ionwright::writeGeneral(p, b, 6));
 }
 
 void CParameterFile::OutputParameter(UINT nameId, double a, double b) {
@@ -694,63 +693,65 @@ void CParameterFile::OutputParameter(UINT nameId, double a, double b) {
 
 void CParameterFile::OutputParameter(const CString& name, double a, double b, int flag) {
     if (nearNotInFile(a, 0.1)) return;
-    addLine(name);
-    ionwright::appendGeneral(m_pending, a, 6);
-    m_pending += ',';
-    ionwright::appendGeneral(m_pending, b, 6);
-    m_pending += ',';
-    appendInteger(m_pending, flag);
-    endLine();
+    char* p = ionwright::writeGeneral(beginLine(name, 2 * ionwright::generalRoom(6) + 26), a, 6);
+    *p++ = ',';
+    p = ionwright::writeGeneral(p, b, 6);
+    *p++ = ',';
+    endLine(putInteger(p, flag));
 }
 
 void CParameterFile::OutputParameter(const CString& name, double value, int flag) {
     if (value == double(m_nUINTNotInFile)) return;
-    addLine(name);
-    ionwright::appendGeneral(m_pending, value, 6);
-    m_pending += m_cDelimiter;
-    m_pending += (flag ? m_strSetWord : m_strClearWord).str();
-    endLine();
+    const std::string& word = (flag ? m_strSetWord : m_strClearWord).str();
+    char* p = ionwright::writeGeneral(beginLine(name, ionwright::generalRoom(6) + 1 + word.size()),
+                                      value, 6);
+    *p++ = m_cDelimiter;
+    endLine(put(p, word));
 }
 
 void CParameterFile::OutputParameter(const CString& name, const CString& value, int flag) {
     if (value == m_strStringNotInFile) return;
-    addLine(name);
-    m_pending += value.str();
-    m_pending += m_cDelimiter;
-    m_pending += (flag ? m_strSetWord : m_strClearWord).str();
-    endLine();
+    const std::string& word = (flag ? m_strSetWord : m_strClearWord).str();
+    char* p = put(beginLine(name, value.str().size() + 1 + word.size()), value.str());
+    *p++ = m_cDelimiter;
+    endLine(put(p, word));
 }
 
 void CParameterFile::OutputParameterArray(const CString& name, const CUIntArray& values) {
     if (values.IsEmpty()) return;
-    m_pending += name.str();
+    char* p = m_pending->reserve(name.str().size() + 1 + 12 * size_t(values.GetSize()));
+    p = put(p, name.str());
     for (UINT v : values) {
-        m_pending += m_cDelimiter;
-        appendInteger(m_pending, v);
+        *p++ = m_cDelimiter;
+        p = putInteger(p, v);
     }
-    endLine();
+    endLine(p);
 }
 
 void CParameterFile::OutputParameterArray(const CString& name, const CStringArray& values) {
     if (values.IsEmpty()) return;
-    m_pending += name.str();
+    size_t room = name.str().size() + 1;
+    for (const CString& v : values) room += v.str().size() + 1;
+    char* p = put(m_pending->reserve(room), name.str());
     for (const CString& v : values) {
-        m_pending += m_cDelimiter;
-        m_pending += v.str();
+        *p++ = m_cDelimiter;
+        p = put(p, v.str());
     }
-    endLine();
+    endLine(p);
 }
 
 void CParameterFile::pendingLines(CMapStringToString& lines) const {
     lines.RemoveAll();
-    size_t start = 0;
     int index = 0;
     char key[16];
-    while (start < m_pending.size()) {
-        size_t e = m_pending.find(m_cEndOfLine, start);
-        e = e == std::string::npos ? m_pending.size() : e + 1;
-        std::snprintf(key, sizeof key, "%.10d", index++);
-        lines.SetAt(CString(key), CString(m_pending.substr(start, e - start)));
-        start = e;
-    }
+    m_pending->forEachPiece([&](std::string_view piece) {
+        size_t start = 0;
+        while (start < piece.size()) {
+            size_t e = piece.find(m_cEndOfLine, start);
+            e = e == std::string_view::npos ? piece.size() : e + 1;
+            std::snprintf(key, sizeof key, "%.10d", index++);
+            lines.SetAt(CString(key), CString(piece.substr(start, e - start)));
+            start = e;
+        }
+    });
 }

@@ -22,6 +22,7 @@
 
 namespace ionwright::detail {
 class EntryCache;
+class PendingLines;
 }
 
 class CParameterFile : public CObject {
@@ -165,7 +166,7 @@ public:
     // Permission bits of files that New creates (default 0644; a replaced file keeps its own,
     // less any bits outside an explicitly given mode).
     void setFileMode(int mode) { m_nFileMode = mode; }
-    int pendingLineCount() const { return int(m_nPendingCount); }
+    int pendingLineCount() const;
     // The pending lines as they are kept: keys "%.10d" in production order, each line with its
     // line feed.
     void pendingLines(CMapStringToString& lines) const;
@@ -203,11 +204,11 @@ private:
     bool closeStream();
     int readValueAndFlag(const CString& name, CString* text, double* number, int& flag,
                          const char* section, const char* end);
-    void addLine(const CString& name);
-    void endLine();
+    // Starts a line "name<delimiter>" with room for `valueRoom` more characters.
+    char* beginLine(const CString& name, size_t valueRoom);
+    void endLine(char* end);
 
     std::unique_ptr<ionwright::detail::EntryCache> m_cache;
     ionwright::FileInfo m_cacheSource; // the file the cache was loaded from
-    std::string m_pending;             // pending lines, each ended by its line feed
-    uint32_t m_nPendingCount = 0;
+    std::unique_ptr<ionwright::detail::PendingLines> m_pending;
 };

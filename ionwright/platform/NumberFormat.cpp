@@ -26,13 +26,178 @@ size_t widenInPlace(char* buf, size_t len) {
     return len + pad;
 }
 
-size_t general(char* buf, size_t size, double v, int precision) {
-    if (precision < 0) precision = 6;
-    if (precision > kMaxDigits) precision = kMaxDigits;
-    auto r = std::to_chars(buf, buf + size - 4, v, std::chars_format::general, precision);
-    return widenInPlace(buf, size_t(r.ptr - buf));
+// Exact fast paths for the numbers files usually hold; anything outside their range takes
+// to_chars. Both round the exact binary value half to even, as printf does.
+__extension__ typedef unsigned __int128 u128;
+constexpr uint64_t kPow10[20] = {1ull,
+                                 10ull,
+                                 100ull,
+                                 1000ull,
+                                 10000ull,
+                                 100000ull,
+                                 1000000ull,
+                                 10000000ull,
+                                 100000000ull,
+                                 1000000000ull,
+                                 10000000000ull,
+                                 100000000000ull,
+                                 1000000000000ull,
+                                 10000000000000ull,
+                                 100000000000000ull,
+                                 1000000000000000ull,
+                                 10000000000000000ull,
+                                 100000000000000000ull,
+                                 1000000000000000000ull,
+                                 10000000000000000000ull};
+
+// |v| * 10^k rounded half to even, for a normal v; false when it does not fit the fast path.
+bool scaledRound(double v, int k, uint64_t& q) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    const int biased = int((bits >> 52) & 0x7FF);
+    if (biased == 0 || biased == 0x7FF) return false;
+    const uint64_t m = (bits & ((1ull << 52) - 1)) | (1ull << 52);
+    const int e = biased - 1075; // |v| = m * 2^e
+    u128 quo;
+    if (k >= 0) {
+        if (k > 19) return false;
+        u128 num = u128(m) * kPow10[k];
+        if (e >= 0) {
+            if (e > 10) return false;
+            quo = num << e;
+        } else {
+            const int s = -e;
+            if (s >= 120) return false;
+            quo = num >> s;
+            const u128 rem = num - (quo << s), half = u128(1) << (s - 1);
+            if (rem > half || (rem == half && (quo & 1))) ++quo;
+        }
+    } else {
+        const int j = -k;
+        if (j > 19) return false;
+        u128 num = m, den = kPow10[j];
+        if (e >= 0) {
+            if (e > 60) return false;
+            num <<= e;
+        } else {
+            if (-e > 60) return false;
+            den <<= -e;
+        }
+        quo = num / den;
+        const u128 rem2 = (num - quo * den) * 2;
+        if (rem2 > den || (rem2 == den && (quo & 1))) ++quo;
+    }
+    if (quo >> 64) return false;
+    q = uint64_t(quo);
+    return true;
+}
+
+char* putDigits(char* out, uint64_t v, int width) { // zero-padded to width
+    for (int i = width - 1; i >= 0; --i, v /= 10) out[i] = char('0' + v % 10);
+    return out + width;
+}
+
+bool fastFixed(char*& out, double v, int digits) {
+    const double a = std::fabs(v);
+    uint64_t q;
+    if (digits > 9 || !(a < 1e15) || !scaledRound(a, digits, q)) {
+        if (a != 0 || digits > 9) return false;
+        q = 0;
+    }
+    char* p = out;
+    if (std::signbit(v)) *p++ = '-';
+    p = std::to_chars(p, p + 24, q / kPow10[digits]).ptr;
+    if (digits > 0) {
+        *p++ = '.';
+        p = putDigits(p, q % kPow10[digits], digits);
+    }
+    out = p;
+    return true;
+}
+
+bool fastGeneral(char*& out, double v, int precision) {
+    const int P = precision == 0 ? 1 : precision;
+    const double a = std::fabs(v);
+    char* p = out;
+    if (std::signbit(v)) *p++ = '-';
+    if (a == 0) {
+        *p++ = '0';
+        out = p;
+        return true;
+    }
+    if (P > 17 || !(a >= 1e-5 && a < 1e15)) return false;
+    uint64_t bits;
+    std::memcpy(&bits, &a, 8);
+    // The decimal exponent, from the binary one; corrected below.
+    int x = int(std::floor((int((bits >> 52) & 0x7FF) - 1023) * 0.30102999566398120));
+    uint64_t q = 0;
+    for (int tries = 0;; ++tries) {
+        if (tries > 3 || !scaledRound(a, P - 1 - x, q)) return false;
+        if (q >= kPow10[P]) {
+            if (q == kPow10[P]) { // rounded up to the next power of ten
+                q = kPow10[P - 1];
+                ++x;
+                break;
+            }
+            ++x;
+        } else if (q < kPow10[P - 1]) {
+            --x;
+        } else {
+            break;
+        }
+    }
+    char digits[20];
+    putDigits(digits, q, P);
+    int n = P;
+    while (n > 1 && digits[n - 1] == '0') --n; // no trailing zeros in general notation
+    if (x < -4 || x >= P) {
+        *p++ = digits[0];
+        if (n > 1) {
+            *p++ = '.';
+            std::memcpy(p, digits + 1, size_t(n - 1));
+            p += n - 1;
+        }
+        *p++ = 'e';
+        *p++ = x < 0 ? '-' : '+';
+        p = putDigits(p, uint64_t(x < 0 ? -x : x), 3);
+    } else if (x >= 0) {
+        const int whole = x + 1;
+        for (int i = 0; i < whole; ++i) *p++ = i < n ? digits[i] : '0';
+        if (n > whole) {
+            *p++ = '.';
+            std::memcpy(p, digits + whole, size_t(n - whole));
+            p += n - whole;
+        }
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = 0; i < -x - 1; ++i) *p++ = '0';
+        std::memcpy(p, digits, size_t(n));
+        p += n;
+    }
+    out = p;
+    return true;
+}
+
+int clampDigits(int n, int fallback) {
+    if (n < 0) return fallback;
+    return n > kMaxDigits ? kMaxDigits : n;
 }
 } // namespace
+
+char* writeGeneral(char* out, double v, int precision) {
+    precision = clampDigits(precision, 6);
+    if (fastGeneral(out, v, precision)) return out;
+    auto r = std::to_chars(out, out + generalRoom(precision) - 2, v, std::chars_format::general,
+                           precision);
+    return out + widenInPlace(out, size_t(r.ptr - out));
+}
+
+char* writeFixed(char* out, double v, int digits) {
+    digits = clampDigits(digits, 6);
+    if (fastFixed(out, v, digits)) return out;
+    return std::to_chars(out, out + fixedRoom(digits), v, std::chars_format::fixed, digits).ptr;
+}
 
 std::string widenExponent(std::string s) {
     auto e = s.find_first_of("eE");
@@ -45,16 +210,13 @@ std::string widenExponent(std::string s) {
 }
 
 void appendGeneral(std::string& out, double v, int precision) {
-    char buf[160];
-    out.append(buf, general(buf, sizeof buf, v, precision));
+    char buf[generalRoom(kMaxDigits)];
+    out.append(buf, size_t(writeGeneral(buf, v, precision) - buf));
 }
 
 void appendFixed(std::string& out, double v, int digits) {
-    if (digits < 0) digits = 6;
-    if (digits > kMaxDigits) digits = kMaxDigits;
-    char buf[512];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, digits);
-    out.append(buf, size_t(r.ptr - buf));
+    char buf[fixedRoom(kMaxDigits)];
+    out.append(buf, size_t(writeFixed(buf, v, digits) - buf));
 }
 
 std::string formatGeneral(double v, int precision) {
