@@ -128,8 +128,13 @@ bool fastGeneral(char*& out, double v, int precision) {
     if (P > 17 || !(a >= 1e-5 && a < 1e15)) return false;
     uint64_t bits;
     std::memcpy(&bits, &a, 8);
-    // The decimal exponent, from the binary one; corrected below.
-    int x = int(std::floor((int((bits >> 52) & 0x7FF) - 1023) * 0.30102999566398120));
+    // The decimal exponent: a first guess from the binary one, one comparison, and the exact
+    // correction below for what a comparison with a rounded power of ten can miss.
+    static constexpr double kPow10d[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2, 1e3,
+                                         1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12,
+                                         1e13, 1e14, 1e15, 1e16};
+    int x = ((int((bits >> 52) & 0x7FF) - 1023) * 78913) >> 18; // floor(e2 * log10(2))
+    if (x >= -5 && x <= 15 && a >= kPow10d[x + 1 + 5]) ++x;
     uint64_t q = 0;
     for (int tries = 0;; ++tries) {
         if (tries > 3 || !scaledRound(a, P - 1 - x, q)) return false;

@@ -533,3 +533,48 @@ TEST_F(Reads, RunTimeClass) {
     EXPECT_TRUE(f.IsKindOf(RUNTIME_CLASS(CObject)));
     EXPECT_STREQ(f.GetRuntimeClass()->m_lpszClassName, "CParameterFile");
 }
+
+TEST_F(Reads, CacheKeysAreTextsWhateverTheSplit) {
+    // "FUNCTION 1" + "0Type" and "FUNCTION 10" + "Type" are one key; the later line wins.
+    CString p = write("x.txt", "FUNCTION 1\n0Type,A\nFUNCTION 10\nType,B\nFUNCTION 1Mass,C\n");
+    CParameterFile f(true);
+    ASSERT_EQ(f.Open(p), 1);
+    struct Case {
+        const char* name;
+        const char* section;
+        const char* value;
+    } cases[] = {{"Type", "FUNCTION 10", "B"}, {"0Type", "FUNCTION 1", "B"},
+                 {" 10Type", "FUNCTION", "B"}, {"Mass", "FUNCTION 1", "C"},
+                 {"FUNCTION 1Mass", "", "C"},  {"0Type", "", "A"},
+                 {"Type", "", "B"}};
+    // Twice, in two orders: lookups in file order and out of it take different roads.
+    for (int round = 0; round < 2; ++round) {
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            const Case& c = cases[round ? std::size(cases) - 1 - k : k];
+            CString v = "none";
+            EXPECT_EQ(f.FindAndReadEntry(c.name, v, c.section, ""), 1);
+            EXPECT_EQ(v, c.value) << c.section << "|" << c.name;
+        }
+    }
+}
+
+TEST_F(Reads, LargeFileInCacheModeFindsEveryEntry) {
+    std::string text;
+    for (int s = 0; s < 200; ++s) {
+        text += "FUNCTION " + std::to_string(s) + "\n";
+        for (int k = 0; k < 50; ++k) text += "Key " + std::to_string(k) + "," + std::to_string(s * 1000 + k) + "\n";
+    }
+    CString p = write("big.txt", text);
+    CParameterFile f(true);
+    ASSERT_EQ(f.Open(p), 1);
+    for (int s = 199; s >= 0; s -= 7)
+        for (int k = 0; k < 50; k += 3) {
+            int v = -1;
+            const std::string sec = "FUNCTION " + std::to_string(s);
+            ASSERT_EQ(f.FindAndReadEntry(CString(("Key " + std::to_string(k)).c_str()), v, sec.c_str(), ""), 1);
+            ASSERT_EQ(v, s * 1000 + k);
+        }
+    int last = 0;
+    EXPECT_EQ(f.FindAndReadEntry("Key 49", last), 1);
+    EXPECT_EQ(last, 199049);
+}
