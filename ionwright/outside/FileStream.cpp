@@ -87,6 +87,12 @@ bool fstreamS::open(const char* path, int mode, int prot) {
         setstate(failbit);
         return false;
     }
+    // A file is replaced only by whoever may write it: a rename needs no more than the folder,
+    // and a write-protected file must stay protected.
+    if (exists && ::access(mapped.c_str(), (wr ? W_OK : 0) | (rd ? R_OK : 0)) != 0) {
+        setstate(failbit);
+        return false;
+    }
     const int access = rd && wr ? O_RDWR : wr ? O_WRONLY : O_RDONLY;
     const mode_t createMode = mode_t(prot < 0 ? openprot : (prot & 07777));
     int fd = -1;

@@ -248,3 +248,13 @@ TEST_F(FileStream, FileTimes) {
     EXPECT_EQ(t, info.lastWrite);
     EXPECT_EQ(ionwright::fileLastWriteTime(path("none")), (FILETIME{0, 0}));
 }
+
+TEST_F(FileStream, WriteProtectedFilesAreNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    const std::string p = write("ro.txt", "keep\n");
+    ::chmod(p.c_str(), 0444);
+    fstreamS s;
+    EXPECT_FALSE(s.open(p.c_str(), fstreamS::in | fstreamS::out | fstreamS::trunc));
+    EXPECT_EQ(read(p), "keep\n");
+    EXPECT_TRUE(s.open(p.c_str(), fstreamS::in));
+}

@@ -222,15 +222,28 @@ bool EntryCache::find(std::string_view section, std::string_view name,
 }
 
 void EntryCache::set(std::string_view section, std::string_view name, std::string_view value) {
-    // The texts are copied; the deque keeps them in place as it grows.
+    // Copies of the texts live in the deque, which keeps them in place as it grows. Reading the
+    // same entry again stores nothing new.
+    const uint64_t h = hashOf(section, name);
+    const long long i = locate(section, name, h);
+    if (i >= 0) {
+        Entry& e = entries_[size_t(i)];
+        if (std::string_view(e.value, e.valueLen) != value) {
+            const std::string& v = owned_.emplace_back(value);
+            e.value = v.data();
+            e.valueLen = uint32_t(v.size());
+        }
+        return;
+    }
     const std::string& v = owned_.emplace_back(value);
     const std::string& n = owned_.emplace_back(name);
     uint32_t heading = kNoHeading;
     if (!section.empty()) {
-        heading = uint32_t(headings_.size());
-        headings_.emplace_back(owned_.emplace_back(section));
+        if (headings_.empty() || headings_.back() != section)
+            headings_.emplace_back(owned_.emplace_back(section));
+        heading = uint32_t(headings_.size() - 1);
     }
-    store(heading, n, hashOf(section, name), v.data(), uint32_t(v.size()));
+    store(heading, n, h, v.data(), uint32_t(v.size()));
 }
 
 } // namespace ionwright::detail
