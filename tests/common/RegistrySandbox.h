@@ -12,9 +12,72 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace iwtest {
+
+// Writes a string value (with its NUL), creating the key; false on failure.
+inline bool writeString(HKEY root, const std::string& path, const std::string& name,
+                        const std::string& text) {
+    HKEY k = nullptr;
+    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    LONG rc = RegSetValueExA(k, name.c_str(), 0, REG_SZ,
+                             reinterpret_cast<const BYTE*>(text.c_str()), DWORD(text.size() + 1));
+    RegCloseKey(k);
+    return rc == ERROR_SUCCESS;
+}
+
+inline bool writeDword(HKEY root, const std::string& path, const std::string& name, DWORD v) {
+    HKEY k = nullptr;
+    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    LONG rc =
+        RegSetValueExA(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
+    RegCloseKey(k);
+    return rc == ERROR_SUCCESS;
+}
+
+// The value's bytes as stored, or "<missing>" when the key or value is absent.
+inline std::string readRaw(HKEY root, const std::string& path, const std::string& name,
+                           DWORD* type = nullptr) {
+    HKEY k = nullptr;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
+        return "<missing>";
+    DWORD size = 0, t = 0;
+    std::string out = "<missing>";
+    if (RegQueryValueExA(k, name.c_str(), nullptr, &t, nullptr, &size) == ERROR_SUCCESS) {
+        out.assign(size, '\0');
+        RegQueryValueExA(k, name.c_str(), nullptr, &t, reinterpret_cast<BYTE*>(out.data()), &size);
+        if (type)
+            *type = t;
+    }
+    RegCloseKey(k);
+    return out;
+}
+
+// A string value's text without its NUL.
+inline std::string readString(HKEY root, const std::string& path, const std::string& name) {
+    std::string raw = readRaw(root, path, name);
+    if (!raw.empty() && raw.back() == '\0')
+        raw.pop_back();
+    return raw;
+}
+
+// Collects mismatches in code that cannot use the test macros (scenarios, children).
+struct Checks {
+    std::string failures;
+    template <class A, class B> void eq(const A& got, const B& want, const std::string& what) {
+        if (!(got == want)) {
+            std::ostringstream os;
+            os << what << ": got [" << got << "] want [" << want << "]\n";
+            failures += os.str();
+        }
+    }
+};
 
 // Points IONWRIGHT_REGISTRY_DIR at an empty folder for the life of the test.
 class RegistrySandbox : public ::testing::Test {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
 TEST(CString, SlicesAndSearches) {
     CString s("FUNCTION 1,Type,MS");
     EXPECT_EQ(s.Find(','), 10);
@@ -49,4 +53,30 @@ TEST(TestEnvironment, EveryBinaryHasItsOwnHomeAndPrefix) {
     EXPECT_NE(std::string(home).find("/home/platform"), std::string::npos);
     EXPECT_NE(std::string(prefix).find("_platform"), std::string::npos);
     EXPECT_EQ(ionwright::homeDir(), home);
+}
+
+TEST(NumberFormat, IgnoresTheProcessLocale) {
+    const char* names[] = {"de_DE.UTF-8", "de_DE", "fr_FR.UTF-8", "nl_NL.UTF-8"};
+    const char* set = nullptr;
+    for (const char* n : names)
+        if ((set = std::setlocale(LC_NUMERIC, n))) break;
+    if (!set) GTEST_SKIP() << "no decimal-comma locale on this machine";
+    EXPECT_EQ(ionwright::formatGeneral(2.5), "2.5");
+    EXPECT_EQ(ionwright::formatFixed(2.5, 4), "2.5000");
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(NumberFormat, MatchesPrintfForOrdinaryValues) {
+    const double values[] = {0.0, -0.0, 1.0, 123456.0, 1234567.0, 0.0001, 0.00001234, 99.99995,
+                             1.7976931348623157e+308, 4294967295.0, 1e-300, 0.1 + 0.2};
+    for (double v : values) {
+        for (int p : {1, 6, 9, 17}) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.*g", p, v);
+            EXPECT_EQ(ionwright::formatGeneral(v, p), ionwright::widenExponent(buf)) << v << " p" << p;
+        }
+        char fixed[400];
+        std::snprintf(fixed, sizeof fixed, "%.4f", v);
+        EXPECT_EQ(ionwright::formatFixed(v, 4), fixed) << v;
+    }
 }

@@ -1,0 +1,15 @@
+#include <ionwright/method/detail/CurrentMultipleIonMode.h>
+
+#include <ionwright/outside/AcquisitionInterfaceShare.h>
+
+#include <cstdint>
+
+namespace ionwright::detail {
+
+MultipleIonMode currentMultipleIonMode() {
+    int32_t mode = 0;
+    CAcquisitionInterfaceShare::GetDataArea(eAcqMultipleIonMode, &mode, sizeof mode);
+    return MultipleIonMode(mode);
+}
+
+} // namespace ionwright::detail
