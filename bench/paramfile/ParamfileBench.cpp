@@ -31,8 +31,8 @@ struct Entry {
 
 struct Data {
     std::filesystem::path dir;
-    std::string text;      // the parameter file
-    std::string ini;       // the same entries as INI
+    std::string text; // the parameter file
+    std::string ini;  // the same entries as INI
     std::vector<Entry> entries;
     std::vector<int> headingBefore; // index of the entry that starts each section
     CString path, iniPath, outPath, floorPath;
@@ -83,12 +83,14 @@ void generate() {
         d.headingBefore.push_back(int(d.entries.size()));
     };
     section("GENERAL INFORMATION");
-    for (int k = 0; k < 120; ++k) addEntry(d, "GENERAL INFORMATION", "General Key " + std::to_string(k), k % 4, k);
+    for (int k = 0; k < 120; ++k)
+        addEntry(d, "GENERAL INFORMATION", "General Key " + std::to_string(k), k % 4, k);
     for (int f = 1; f <= 1024; ++f) {
         const std::string heading = "FUNCTION " + std::to_string(f);
         section(heading);
         for (int k = 0; k < 300; ++k)
-            addEntry(d, heading.c_str(), "Function Parameter " + std::to_string(k), k % 4, f * 301 + k);
+            addEntry(d, heading.c_str(), "Function Parameter " + std::to_string(k), k % 4,
+                     f * 301 + k);
     }
     d.path = (d.dir / "method.exp").string().c_str();
     d.iniPath = (d.dir / "method.ini").string().c_str();
@@ -108,10 +110,17 @@ void writeThroughOutputs(CParameterFile& f) {
             ++next;
         }
         switch (e.kind) {
-        case 0: f.OutputParameter(e.name, e.text); break;
-        case 1: f.OutputParameter(e.name, e.i); break;
-        case 2: f.OutputParameter(e.name, e.d); break;
-        default: f.OutputParameter(e.name, e.d, e.d2);
+        case 0:
+            f.OutputParameter(e.name, e.text);
+            break;
+        case 1:
+            f.OutputParameter(e.name, e.i);
+            break;
+        case 2:
+            f.OutputParameter(e.name, e.d);
+            break;
+        default:
+            f.OutputParameter(e.name, e.d, e.d2);
         }
     }
 }
@@ -123,11 +132,13 @@ void BM_CacheOpenAndLookups(benchmark::State& state) {
     for (auto _ : state) {
         CParameterFile f(true);
         f.Open(d.path);
-        for (const Entry& e : d.entries) found += f.FindAndReadEntry(e.name, value, e.section, "");
+        for (const Entry& e : d.entries)
+            found += f.FindAndReadEntry(e.name, value, e.section, "");
         f.Close();
         benchmark::DoNotOptimize(value);
     }
-    if (found != d.entries.size() * state.iterations()) state.SkipWithError("lookups failed");
+    if (found != d.entries.size() * state.iterations())
+        state.SkipWithError("lookups failed");
     state.SetItemsProcessed(int64_t(d.entries.size()) * state.iterations());
 }
 
@@ -141,7 +152,8 @@ void BM_InihParse(benchmark::State& state) {
     Data& d = data();
     size_t n = 0;
     for (auto _ : state) {
-        if (ini_parse(d.iniPath.GetString(), iniHandler, &n) != 0) state.SkipWithError("inih failed");
+        if (ini_parse(d.iniPath.GetString(), iniHandler, &n) != 0)
+            state.SkipWithError("inih failed");
         benchmark::DoNotOptimize(n);
     }
     state.SetItemsProcessed(int64_t(d.entries.size()) * state.iterations());
@@ -153,7 +165,8 @@ void BM_GetlineFloor(benchmark::State& state) {
     for (auto _ : state) {
         std::ifstream in(d.path.GetString());
         std::string line;
-        while (std::getline(in, line)) ++lines;
+        while (std::getline(in, line))
+            ++lines;
         benchmark::DoNotOptimize(lines);
     }
     state.SetItemsProcessed(int64_t(d.entries.size()) * state.iterations());
@@ -165,7 +178,8 @@ void BM_WriteOutputOperations(benchmark::State& state) {
         CParameterFile f;
         f.New(d.outPath);
         writeThroughOutputs(f);
-        if (!f.Close(true)) state.SkipWithError("write failed");
+        if (!f.Close(true))
+            state.SkipWithError("write failed");
     }
     state.SetBytesProcessed(int64_t(d.text.size()) * state.iterations());
 }
@@ -183,8 +197,12 @@ void fwriteFloor(benchmark::State& state, bool sync) {
     }
     state.SetBytesProcessed(int64_t(d.text.size()) * state.iterations());
 }
-void BM_FwriteFloor(benchmark::State& state) { fwriteFloor(state, false); }
-void BM_FwriteFsyncFloor(benchmark::State& state) { fwriteFloor(state, true); }
+void BM_FwriteFloor(benchmark::State& state) {
+    fwriteFloor(state, false);
+}
+void BM_FwriteFsyncFloor(benchmark::State& state) {
+    fwriteFloor(state, true);
+}
 
 // Keeps each run's time per iteration for the ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -193,8 +211,10 @@ public:
         ConsoleReporter::ReportRuns(runs);
         // With repetitions the mean stands for the benchmark.
         for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean") continue;
+            if (r.error_occurred)
+                continue;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean")
+                continue;
             times[r.run_name.str()] = r.GetAdjustedRealTime();
         }
     }
@@ -232,13 +252,15 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
     auto ratio = [&](const char* what, const char* a, const char* b, const char* goal) {
-        if (!t.count(a) || !t.count(b) || t[b] <= 0) return;
+        if (!t.count(a) || !t.count(b) || t[b] <= 0)
+            return;
         std::printf("%-52s %6.2f   %s\n", what, t[a] / t[b], goal);
     };
     std::printf("\nratios (time / time of the peer):\n");
     ratio("cache-mode open + every lookup / inih parse", "CacheOpenAndLookups", "InihParse",
           "goal <= 1.0");
-    ratio("cache-mode open + every lookup / getline floor", "CacheOpenAndLookups", "GetlineFloor", "");
+    ratio("cache-mode open + every lookup / getline floor", "CacheOpenAndLookups", "GetlineFloor",
+          "");
     ratio("inih parse / getline floor", "InihParse", "GetlineFloor", "");
     ratio("output operations + Close(true) / fwrite + fsync", "WriteOutputOperations",
           "FwriteFsyncFloor", "goal <= 1.5");

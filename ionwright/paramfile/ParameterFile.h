@@ -23,7 +23,7 @@
 namespace ionwright::detail {
 class EntryCache;
 class PendingLines;
-}
+} // namespace ionwright::detail
 
 class CParameterFile : public CObject {
     DECLARE_DYNAMIC(CParameterFile)
@@ -92,15 +92,14 @@ public:
                          const char* end = "");
     int FindAndReadEntry(UINT nameId, int& value, const char* section = "", const char* end = "");
     int FindAndReadEntry(UINT nameId, long& value, const char* section = "", const char* end = "");
-    int FindAndReadEntry(UINT nameId, float& value, const char* section = "",
-                         const char* end = "");
+    int FindAndReadEntry(UINT nameId, float& value, const char* section = "", const char* end = "");
     int FindAndReadEntry(UINT nameId, double& value, const char* section = "",
                          const char* end = "");
 
     int FindAndReadOptionalEntry(const CString& name, CString& value, const char* section = "",
                                  const char* end = "");
-    int FindAndReadOptionalEntry(const CString& name, unsigned int& value,
-                                 const char* section = "", const char* end = "");
+    int FindAndReadOptionalEntry(const CString& name, unsigned int& value, const char* section = "",
+                                 const char* end = "");
     int FindAndReadOptionalEntry(const CString& name, int& value, const char* section = "",
                                  const char* end = "");
     int FindAndReadOptionalEntry(const CString& name, double& value, const char* section = "",
@@ -131,8 +130,8 @@ public:
                          const char* end = "");
     int FindAndReadArray(const CString& name, CStringArray& values, const char* section = "",
                          const char* end = "");
-    int FindAndReadOptionalArray(const CString& name, CUIntArray& values,
-                                 const char* section = "", const char* end = "");
+    int FindAndReadOptionalArray(const CString& name, CUIntArray& values, const char* section = "",
+                                 const char* end = "");
 
     // Output: each call adds one line (or none) to the pending lines; Close(true) writes them.
     void OutputHeading(const CString& heading);

@@ -10,8 +10,12 @@ constexpr uint64_t kP1 = 0x9E3779B97F4A7C15ull;
 constexpr uint64_t kP2 = 0xC2B2AE3D27D4EB4Full;
 constexpr uint64_t kTagMask = 0xFFFFFFFF00000000ull;
 
-inline uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
-inline uint64_t mix(uint64_t h, uint64_t w) { return rotl(h ^ (w * kP1), 31) * kP2; }
+inline uint64_t rotl(uint64_t x, int r) {
+    return (x << r) | (x >> (64 - r));
+}
+inline uint64_t mix(uint64_t h, uint64_t w) {
+    return rotl(h ^ (w * kP1), 31) * kP2;
+}
 inline uint64_t load64(const char* p) {
     uint64_t w;
     std::memcpy(&w, p, 8);
@@ -20,7 +24,8 @@ inline uint64_t load64(const char* p) {
 
 size_t roundUpPow2(size_t n) {
     size_t c = 16;
-    while (c < n) c <<= 1;
+    while (c < n)
+        c <<= 1;
     return c;
 }
 } // namespace
@@ -42,8 +47,10 @@ void EntryCache::Hasher::update(const char* p, size_t n) {
             pending = 0;
         }
     }
-    for (; n >= 8; p += 8, n -= 8) h = mix(h, load64(p));
-    for (; n; --n, ++pending) word |= uint64_t(static_cast<unsigned char>(*p++)) << (8 * pending);
+    for (; n >= 8; p += 8, n -= 8)
+        h = mix(h, load64(p));
+    for (; n; --n, ++pending)
+        word |= uint64_t(static_cast<unsigned char>(*p++)) << (8 * pending);
 }
 
 uint64_t EntryCache::Hasher::finish() const {
@@ -75,7 +82,8 @@ void EntryCache::clear() {
 
 bool EntryCache::matches(const Entry& e, std::string_view a, std::string_view b) const {
     const std::string_view h = headingOf(e);
-    if (h.size() + e.nameLen != a.size() + b.size()) return false;
+    if (h.size() + e.nameLen != a.size() + b.size())
+        return false;
     // Compare the two texts side by side, piece against piece.
     std::string_view x[2] = {h, std::string_view(e.name, e.nameLen)};
     std::string_view y[2] = {a, b};
@@ -83,24 +91,30 @@ bool EntryCache::matches(const Entry& e, std::string_view a, std::string_view b)
     size_t xi = 0, yj = 0;
     while (i < 2 && j < 2) {
         const size_t n = std::min(x[i].size() - xi, y[j].size() - yj);
-        if (n && std::memcmp(x[i].data() + xi, y[j].data() + yj, n) != 0) return false;
+        if (n && std::memcmp(x[i].data() + xi, y[j].data() + yj, n) != 0)
+            return false;
         xi += n;
         yj += n;
-        if (xi == x[i].size()) ++i, xi = 0;
-        if (yj == y[j].size()) ++j, yj = 0;
+        if (xi == x[i].size())
+            ++i, xi = 0;
+        if (yj == y[j].size())
+            ++j, yj = 0;
     }
     return true;
 }
 
 long long EntryCache::locate(std::string_view a, std::string_view b, uint64_t h) const {
-    if (slots_.empty()) return -1;
+    if (slots_.empty())
+        return -1;
     const uint64_t tag = h & kTagMask;
     for (size_t at = size_t(h) & mask_;; at = (at + 1) & mask_) {
         const uint64_t s = slots_[at];
-        if (!s) return -1;
+        if (!s)
+            return -1;
         if ((s & kTagMask) == tag) {
             const size_t i = size_t(s & 0xFFFFFFFFull) - 1;
-            if (matches(entries_[i], a, b)) return (long long)i;
+            if (matches(entries_[i], a, b))
+                return (long long)i;
         }
     }
 }
@@ -112,13 +126,15 @@ void EntryCache::rehash(size_t capacity) {
         const Entry& e = entries_[i];
         const uint64_t h = hashOf(headingOf(e), {e.name, e.nameLen});
         size_t at = size_t(h) & mask_;
-        while (slots_[at]) at = (at + 1) & mask_;
+        while (slots_[at])
+            at = (at + 1) & mask_;
         slots_[at] = (h & kTagMask) | uint64_t(i + 1);
     }
 }
 
 void EntryCache::prefetch(uint64_t h) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[size_t(h) & mask_]);
+    if (!slots_.empty())
+        __builtin_prefetch(&slots_[size_t(h) & mask_]);
 }
 
 void EntryCache::store(uint32_t heading, std::string_view name, uint64_t h, const char* value,
@@ -131,10 +147,12 @@ void EntryCache::store(uint32_t heading, std::string_view name, uint64_t h, cons
         entries_[size_t(i)].valueLen = valueLen;
         return;
     }
-    if ((entries_.size() + 1) * 4 > slots_.size() * 3) rehash(roundUpPow2((entries_.size() + 1) * 2));
+    if ((entries_.size() + 1) * 4 > slots_.size() * 3)
+        rehash(roundUpPow2((entries_.size() + 1) * 2));
     entries_.push_back({name.data(), value, uint32_t(name.size()), valueLen, heading});
     size_t at = size_t(h) & mask_;
-    while (slots_[at]) at = (at + 1) & mask_;
+    while (slots_[at])
+        at = (at + 1) & mask_;
     slots_[at] = (h & kTagMask) | uint64_t(entries_.size());
 }
 
@@ -172,9 +190,11 @@ void EntryCache::load(std::string text) {
             const char* comma =
                 len ? static_cast<const char*>(std::memchr(line, ',', len)) : nullptr;
             // A new heading applies to the lines after it: store the batch before it first.
-            if (len && !comma && n) break;
+            if (len && !comma && n)
+                break;
             p = lineEnd + 1;
-            if (len == 0 || len > 0xFFFFFFFFu) continue;
+            if (len == 0 || len > 0xFFFFFFFFu)
+                continue;
             if (!comma) {
                 heading = uint32_t(headings_.size());
                 headings_.emplace_back(line, len);
@@ -198,14 +218,16 @@ void EntryCache::load(std::string text) {
         for (size_t i = 0; i < n; ++i) {
             const Pending& e = batch[i];
             store(kNoHeading, e.name, e.bare, e.value, e.valueLen);
-            if (e.heading != kNoHeading) store(e.heading, e.name, e.keyed, e.value, e.valueLen);
+            if (e.heading != kNoHeading)
+                store(e.heading, e.name, e.keyed, e.value, e.valueLen);
         }
     }
 }
 
 bool EntryCache::find(std::string_view section, std::string_view name,
                       std::string_view& value) const {
-    if (entries_.empty()) return false;
+    if (entries_.empty())
+        return false;
     // Reads in file order find their entry right after the previous one.
     for (size_t i = lastHit_ + 1; i < entries_.size() && i <= lastHit_ + 3; ++i) {
         if (matches(entries_[i], section, name)) {
@@ -215,7 +237,8 @@ bool EntryCache::find(std::string_view section, std::string_view name,
         }
     }
     const long long i = locate(section, name, hashOf(section, name));
-    if (i < 0) return false;
+    if (i < 0)
+        return false;
     lastHit_ = size_t(i);
     value = std::string_view(entries_[size_t(i)].value, entries_[size_t(i)].valueLen);
     return true;

@@ -14,7 +14,8 @@ class PendingLines {
 public:
     // Room for n more bytes in one piece; write there, then commit the end of what was written.
     char* reserve(size_t n) {
-        if (chunks_.empty() || chunks_.back().size - chunks_.back().used < n) grow(n);
+        if (chunks_.empty() || chunks_.back().size - chunks_.back().used < n)
+            grow(n);
         return chunks_.back().data.get() + chunks_.back().used;
     }
     void commit(const char* end) {
@@ -34,7 +35,8 @@ public:
     }
     template <class F> void forEachPiece(F&& f) const {
         for (const Chunk& c : chunks_)
-            if (c.used) f(std::string_view(c.data.get(), c.used));
+            if (c.used)
+                f(std::string_view(c.data.get(), c.used));
     }
 
 private:
@@ -46,8 +48,10 @@ private:
     void grow(size_t n) {
         // Chunks double from 64 KiB to 8 MiB: small files stay small, large ones take few.
         size_t size = chunks_.empty() ? size_t(64) << 10 : chunks_.back().size * 2;
-        if (size > (size_t(8) << 20)) size = size_t(8) << 20;
-        if (size < n) size = n;
+        if (size > (size_t(8) << 20))
+            size = size_t(8) << 20;
+        if (size < n)
+            size = n;
         chunks_.push_back({std::unique_ptr<char[]>(new char[size]), size, 0});
     }
     std::vector<Chunk> chunks_;
