@@ -167,6 +167,44 @@ void SaveMethod(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fileBytes(n).size()));
 }
 
+// The parameter file alone: the same lines, as texts, through its output operations.
+void SaveFloorParameterFile(benchmark::State& state) {
+    const int n = int(state.range(0));
+    struct Line {
+        CString name, value;
+        bool heading, empty;
+    };
+    std::vector<Line> lines;
+    std::istringstream in(fileBytes(n));
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t comma = line.find(',');
+        if (line.empty())
+            lines.push_back({CString(), CString(), false, true});
+        else if (comma == std::string::npos)
+            lines.push_back({CString(line), CString(), true, false});
+        else
+            lines.push_back(
+                {CString(line.substr(0, comma)), CString(line.substr(comma + 1)), false, false});
+    }
+    CString path(folder() + "/paramfile" + std::to_string(n) + ".exp");
+    for (auto _ : state) {
+        CParameterFile file(true);
+        file.New(path);
+        for (const Line& l : lines) {
+            if (l.empty)
+                file.OutputLine(1);
+            else if (l.heading)
+                file.OutputHeading(l.name);
+            else
+                file.OutputParameter(l.name, l.value);
+        }
+        if (!file.Close(true))
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fileBytes(n).size()));
+}
+
 // The floor: the same bytes in one fwrite to a new file, renamed over the target.
 void SaveFloorFwrite(benchmark::State& state) {
     const int n = int(state.range(0));
@@ -190,6 +228,7 @@ BENCHMARK(ReadMethod)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMilliseco
 BENCHMARK(ReadFloorParameterFile)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFloorGetline)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveMethod)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveFloorParameterFile)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFloorFwrite)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -134,9 +134,9 @@ void CAcquisitionExperiment::NoteGeneralEntryFailure(const CString& entry, bool)
 int CAcquisitionExperiment::Read(CString& path) {
     // Every function of the method starts from the same reading of the user's defaults.
     ionwright::detail::FunctionDefaultsScope defaults;
+    CString filePath = path; // path may be our own file path, which Init resets
     Init();
     m_ReadIssues.clear();
-    CString filePath = path; // path may be one of our own fields
     CParameterFile& file = *m_pParamFile;
     if (!file.Open(filePath)) {
         m_ReadIssues.push_back({"", "", "the file could not be opened"});

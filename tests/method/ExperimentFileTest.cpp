@@ -195,6 +195,11 @@ TEST_F(ExperimentFile, MethodWithFunctionsChannelsAndExtensionsReadsBackEqual) {
         return at == std::string::npos ? s : s.erase(at, s.find('\n', at) - at);
     };
     EXPECT_EQ(dropDate(first), dropDate(second));
+
+    // Reading the experiment's own path again works although a read resets that path first.
+    ASSERT_EQ(b.Read(const_cast<CString&>(b.GetFilePath())), 1);
+    EXPECT_EQ(b.GetFilePath(), again);
+    EXPECT_EQ(b.GetFunctionCount(), 3);
 }
 
 TEST_F(ExperimentFile, LayoutOfTheFile) {
@@ -327,6 +332,52 @@ TEST_F(ExperimentFile, FailedReads) {
     CString absent(dir + "/absent.exp");
     base.EnableIOWarnings(0);
     EXPECT_EQ(base.Read(absent), 0);
+}
+
+TEST_F(ExperimentFile, ExperimentExtensionEntries) {
+    struct Case {
+        const char* name;
+        std::string lines; // after the general heading
+        bool attached;
+        bool eventsEnabled;
+    };
+    const std::string none = "Number Of Functions,0\n";
+    const Case cases[] = {
+        {"unknown type", "ExperimentExtension,NO_SUCH\nExperimentExtensionData,1\n" + none, false,
+         false},
+        {"empty type", "ExperimentExtension,\n" + none, false, false},
+        {"outside the general section",
+         "Number Of Functions,0\n\nFUNCTION 1\nExperimentExtension,TIMED_EVENTS_EXTENSION\n", false,
+         false},
+        {"no data", "ExperimentExtension,TIMED_EVENTS_EXTENSION\n" + none, true, false},
+        {"data cut short",
+         "ExperimentExtension,TIMED_EVENTS_EXTENSION\n"
+         "ExperimentExtensionData,A,B,C,D,E,LC,5\n" +
+             none,
+         true, false},
+        {"whole data",
+         "ExperimentExtension,TIMED_EVENTS_EXTENSION\nExperimentExtensionData,"
+         "A,B,C,D,E,LC,5,No Action,No Action,20,1,0\n" +
+             none,
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir + "/ext.exp";
+        method_test::writeFile(path, "GENERAL INFORMATION\n" + c.lines);
+        CString name(path);
+        CBasicAcquisitionExperiment e;
+        EXPECT_EQ(e.Read(name), 1);
+        CountedPointer<CExperimentExtension> ext = e.GetExperimentExtension();
+        ASSERT_EQ(bool(ext), c.attached);
+        if (!ext)
+            continue;
+        auto* events = dynamic_cast<CTimedEventsExtension*>(ext.get());
+        ASSERT_NE(events, nullptr);
+        // A payload that stops early keeps what it read and switches the events off.
+        EXPECT_EQ(events->getEventsEnabled(), c.eventsEnabled);
+        EXPECT_EQ(ext->GetParent(), &e);
+    }
 }
 
 TEST_F(ExperimentFile, ReadWarningsGoToTheTrace) {

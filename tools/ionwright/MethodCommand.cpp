@@ -173,7 +173,7 @@ int create(const Args& input) {
     experiment.SetAnalogChannel(1, "UV 254 nm", 1);
     experiment.SetAnalogChannel(2, "Column pressure", 1);
     experiment.SetReferenceRepeatFrequency(10.0);
-    experiment.SetReferenceSetMass(556.2771);
+    experiment.SetReferenceSetMass(556.277);
 
     auto events = std::make_unique<CTimedEventsExtension>();
     events->setFlowRate(10.0);
@@ -218,6 +218,10 @@ int check(const Args& args) {
     std::string error;
     bool ok = readMethod(experiment, args[0], error);
     for (const auto& issue : experiment.GetReadIssues()) {
+        if (issue.section.empty() && issue.entry.empty()) {
+            std::cout << args[0] << ": " << issue.problem << "\n";
+            continue;
+        }
         std::cout << (issue.section.empty() ? label(22010) : issue.section);
         if (!issue.entry.empty())
             std::cout << ": " << issue.entry;
