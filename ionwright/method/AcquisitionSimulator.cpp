@@ -9,7 +9,8 @@
 namespace ionwright {
 
 bool SimulatedAcquisitionFunction::AddDataFileFunction(CGenDataFile* file) {
-    if (!file) return false;
+    if (!file)
+        return false;
     delete m_pDataFileFunction;
     m_pDataFileFunction = new CGenDataFileFunction;
     bool described = ConfigureDataFileFunction(m_pDataFileFunction);
@@ -35,8 +36,10 @@ AcquisitionSimulator::AcquisitionSimulator(CAcquisitionExperiment& experiment,
     else
         duration_ = lastEnd;
     for (int c = 1; c <= CAcquisitionExperiment::kAnalogChannels; ++c)
-        if (experiment.GetAnalogChannelEnabled(c)) ++analogChannels_;
-    if (!publisher_.ok()) error_ = publisher_.error();
+        if (experiment.GetAnalogChannelEnabled(c))
+            ++analogChannels_;
+    if (!publisher_.ok())
+        error_ = publisher_.error();
 }
 
 uint32_t AcquisitionSimulator::random() {
@@ -53,22 +56,29 @@ bool AcquisitionSimulator::active(CAcquisitionFunction* f, double t) const {
 
 bool AcquisitionSimulator::publishNext() {
     analogPublished_ = false;
-    if (!error_.empty()) return false;
+    if (!error_.empty())
+        return false;
     const unsigned int count = unsigned(experiment_.GetFunctionCount());
     // At most: finish this cycle, start the next one, or jump to the next window.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (options_.scans > 0 && published_ >= options_.scans) return false;
-        if (time_ >= duration_ || count == 0) return false;
+        if (options_.scans > 0 && published_ >= options_.scans)
+            return false;
+        if (time_ >= duration_ || count == 0)
+            return false;
         for (unsigned int k = cursor_; k < count; ++k) {
             CAcquisitionFunction* f = experiment_.GetFunction(k + 1);
-            if (!active(f, time_)) continue;
+            if (!active(f, time_))
+                continue;
             if (cursor_ == 0 && analogChannels_ > 0) {
-                if (!publishAnalog(time_)) return false;
+                if (!publishAnalog(time_))
+                    return false;
                 analogPublished_ = true;
             }
-            if (!publishScan(k + 1, f, time_)) return false;
+            if (!publishScan(k + 1, f, time_))
+                return false;
             cursor_ = k + 1;
             lastFunction_ = k + 1;
+            lastScanTime_ = time_;
             ++published_;
             // A cycle never stands still, whatever the timing says.
             time_ += std::max(f->GetCycleTime(), 0.001);
@@ -81,7 +91,8 @@ bool AcquisitionSimulator::publishNext() {
             double next = duration_;
             for (unsigned int k = 0; k < count; ++k) {
                 double start = experiment_.GetFunction(k + 1)->GetStartTime() * 60.0;
-                if (start > time_) next = std::min(next, start);
+                if (start > time_)
+                    next = std::min(next, start);
             }
             time_ = next;
         }
@@ -93,8 +104,8 @@ bool AcquisitionSimulator::publishNext() {
 bool AcquisitionSimulator::publishScan(unsigned int n, CAcquisitionFunction* f, double t) {
     const double low = f->GetStartMass();
     const double high = std::max(f->GetEndMass(), low);
-    int points = options_.points > 0 ? options_.points
-                                     : std::clamp(int((high - low) / 2.0), 1, 500);
+    int points =
+        options_.points > 0 ? options_.points : std::clamp(int((high - low) / 2.0), 1, 500);
     points = std::min<int>(points, int(acqMaxPoints()));
     masses_.resize(size_t(points));
     altMasses_.resize(size_t(points));
@@ -109,7 +120,8 @@ bool AcquisitionSimulator::publishScan(unsigned int n, CAcquisitionFunction* f, 
         extra_[i] = float(random() % 64) / 8.0f;
     }
     flags_.resize(4);
-    for (auto& b : flags_) b = uint8_t(random());
+    for (auto& b : flags_)
+        b = uint8_t(random());
 
     AcqScanRecord record{};
     record.dTime = t;
@@ -119,7 +131,8 @@ bool AcquisitionSimulator::publishScan(unsigned int n, CAcquisitionFunction* f, 
     record.nFunction = n;
     record.byFlagBits = uint8_t(published_ & 0x0F);
     int format = 0;
-    if (auto* sim = dynamic_cast<SimulatedAcquisitionFunction*>(f)) format = sim->GetDataFormat();
+    if (auto* sim = dynamic_cast<SimulatedAcquisitionFunction*>(f))
+        format = sim->GetDataFormat();
     if (format == 1) {
         record.nScanKind = 1;
         record.nSubKind = 1;
@@ -128,7 +141,8 @@ bool AcquisitionSimulator::publishScan(unsigned int n, CAcquisitionFunction* f, 
         record.byMCA = 1;
     }
     double sum = 0.0;
-    for (float v : intensities_) sum += v;
+    for (float v : intensities_)
+        sum += v;
     record.dTic = sum;
 
     const AcqArray arrays[4] = {
@@ -151,7 +165,8 @@ bool AcquisitionSimulator::publishAnalog(double t) {
     analog_.assign(words, 0);
     // The block leads with its time in minutes; the readings follow sample by sample.
     double minutes = t / 60.0;
-    if (words * 4 >= sizeof minutes) std::memcpy(analog_.data(), &minutes, sizeof minutes);
+    if (words * 4 >= sizeof minutes)
+        std::memcpy(analog_.data(), &minutes, sizeof minutes);
     size_t at = 2;
     for (int s = 0; s < samples; ++s)
         for (int c = 0; c < channels && at < words; ++c, ++at) {
@@ -187,7 +202,7 @@ bool runSimulatedAcquisition(CAcquisitionExperiment& experiment, CGenDataFile& w
         experiment.StoreScan(&writer);
         ++result.scans;
         ++result.perFunction[simulator.lastFunction()];
-        result.seconds = simulator.time();
+        result.seconds = simulator.lastScanTime();
         if (progress) {
             double done = simulator.duration() > 0 ? simulator.time() / simulator.duration() : 1.0;
             if (options.scans > 0)
@@ -200,7 +215,8 @@ bool runSimulatedAcquisition(CAcquisitionExperiment& experiment, CGenDataFile& w
         error = simulator.error();
         return false;
     }
-    if (progress) progress(1.0);
+    if (progress)
+        progress(1.0);
     return true;
 }
 

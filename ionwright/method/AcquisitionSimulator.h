@@ -54,7 +54,7 @@ struct SimulationOptions {
 struct SimulationResult {
     long long scans = 0;
     long long analogBlocks = 0;
-    double seconds = 0.0; // time of the last scan
+    double seconds = 0.0; // time of the last scan, from the start of the run
     std::map<unsigned int, long long> perFunction;
     bool configured = false; // what ConfigureDataFile returned
 };
@@ -70,6 +70,8 @@ public:
     bool analogPublished() const { return analogPublished_; }
     unsigned int lastFunction() const { return lastFunction_; }
     double time() const { return time_; }
+    // Seconds of the last scan published.
+    double lastScanTime() const { return lastScanTime_; }
     double duration() const { return duration_; }
     long long published() const { return published_; }
     const std::string& error() const { return error_; }
@@ -85,6 +87,7 @@ private:
     AcquisitionPublisher publisher_;
     double duration_ = 0.0;
     double time_ = 0.0;
+    double lastScanTime_ = 0.0;
     unsigned int cursor_ = 0; // next function of the current cycle, 0-based
     long long published_ = 0;
     unsigned int lastFunction_ = 0;
@@ -104,7 +107,6 @@ private:
 // could not be used.
 bool runSimulatedAcquisition(CAcquisitionExperiment& experiment, CGenDataFile& writer,
                              const SimulationOptions& options, SimulationResult& result,
-                             std::string& error,
-                             const std::function<void(double)>& progress = {});
+                             std::string& error, const std::function<void(double)>& progress = {});
 
 } // namespace ionwright

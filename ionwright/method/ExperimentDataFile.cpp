@@ -5,6 +5,7 @@
 #include <ionwright/method/detail/ScanAreas.h>
 #include <ionwright/outside/AcquisitionInterfaceShare.h>
 #include <ionwright/outside/Trace.h>
+#include <ionwright/paramfile/ParameterFile.h>
 #include <ionwright/platform/LocalTime.h>
 #include <ionwright/services/MethodEditorClient.h>
 
@@ -13,7 +14,8 @@
 #include <ctime>
 
 bool CAcquisitionExperiment::ConfigureDataFile(CGenDataFile* file, int sample, bool lockMass) {
-    if (!file) return false;
+    if (!file)
+        return false;
     auto text = [this](int n) { return m_strSampleText[n - 1].GetString(); };
 
     file->SetJobCode(text(4));
@@ -55,29 +57,40 @@ bool CAcquisitionExperiment::ConfigureDataFile(CGenDataFile* file, int sample, b
     for (unsigned int n = 1; n <= count && result; ++n) {
         CAcquisitionFunction* function = GetFunction(n);
         result = function->AddDataFileFunction(file);
-        if (lockMass && otherPolarity == 0 && function->GetPolarity() != first) otherPolarity = n;
+        if (lockMass && otherPolarity == 0 && function->GetPolarity() != first)
+            otherPolarity = n;
     }
-    if (!lockMass) return result;
+    if (!lockMass)
+        return result;
 
     // The lock-mass function of each polarity: the first function, and the first function of
     // the other polarity.
     auto mark = [&](unsigned int n) {
         CGenDataFileFunctionHandle handle;
-        if (file->GetFunctionHandle(int(n), handle) != 0) return false;
+        if (file->GetFunctionHandle(int(n), handle) != 0)
+            return false;
         CGenDataFileFunction* dataFileFunction = nullptr;
-        if (handle.GetFunction(dataFileFunction) != 0 || !dataFileFunction) return false;
+        if (handle.GetFunction(dataFileFunction) != 0 || !dataFileFunction)
+            return false;
         dataFileFunction->SetLockMass(1);
         ModifyLockMassFunction(dataFileFunction);
         return true;
     };
     bool marked = mark(1);
-    if (otherPolarity != 0) marked = mark(otherPolarity);
+    if (otherPolarity != 0)
+        marked = mark(otherPolarity);
     // A function that could not be described is a failure, lock mass or not.
     return result && marked;
 }
 
 void CAcquisitionExperiment::ConfigureDataFileAnalogs(CGenDataFile* file, int sample) {
-    if (!file) return;
+    if (!file)
+        return;
+    // A method without offsets reads them as "not in file": the data then has no offset.
+    auto mux = [this](int i) {
+        const double v = m_flMUXAnalogOffset[i];
+        return v == CParameterFile::m_dDoubleNotInFile ? 0.0 : v;
+    };
     int simultaneous = 1;
     {
         CMethodEditorClient store(-1, 0);
@@ -85,12 +98,12 @@ void CAcquisitionExperiment::ConfigureDataFileAnalogs(CGenDataFile* file, int sa
     }
     int enabled = 0;
     for (const auto& channel : m_AnalogChannels)
-        if (channel.m_nEnabled) ++enabled;
+        if (channel.m_nEnabled)
+            ++enabled;
 
     if (simultaneous > 1) {
         // Only the sample's own offset applies; a sample outside 1 to 8 has none.
-        const double offset =
-            sample >= 1 && sample <= kAnalogChannels ? m_flMUXAnalogOffset[sample - 1] : 0.0;
+        const double offset = sample >= 1 && sample <= kAnalogChannels ? mux(sample - 1) : 0.0;
         file->SetAnalogOffset(0, offset);
         file->SetAnalogOffset(1, enabled > 4 ? offset : 0.0);
         file->SetAnalogOffset(2, 0.0);
@@ -98,21 +111,25 @@ void CAcquisitionExperiment::ConfigureDataFileAnalogs(CGenDataFile* file, int sa
         file->SetAnalogSample(sample);
     } else {
         file->SetAnalogSample(0);
-        for (int i = 0; i < kAnalogChannels; ++i) file->SetAnalogOffset(i, m_flMUXAnalogOffset[i]);
+        for (int i = 0; i < kAnalogChannels; ++i)
+            file->SetAnalogOffset(i, mux(i));
     }
     int k = 0;
     for (const auto& channel : m_AnalogChannels) {
-        if (!channel.m_nEnabled) continue;
+        if (!channel.m_nEnabled)
+            continue;
         ++k;
         file->DescribeAnalogChannel(k, channel.m_strDescription, k, k);
     }
 }
 
 void CAcquisitionExperiment::StoreScan(CGenDataFile* file) {
-    if (!file) return;
+    if (!file)
+        return;
     CAcquisitionInterfaceShare share;
     const AcqScanRecord* record = CAcquisitionInterfaceShare::GetScanRecord();
-    if (!record || record->bySkip) return;
+    if (!record || record->bySkip)
+        return;
 
     COptScanStats stats;
     CGenDataFile::SScanFlags flags;
@@ -122,13 +139,15 @@ void CAcquisitionExperiment::StoreScan(CGenDataFile* file) {
     CAcquisitionFunction* function = GetFunction(number);
     if (function) {
         file->SetUpdate(function->UpdateOrbanta() ? TRUE : FALSE);
-        if (function->StoreScan(file, stats, flags)) return;
+        if (function->StoreScan(file, stats, flags))
+            return;
     } else if (GetGlobalTraceLogLevel() >= 2) {
         TraceLine("CAcquisitionExperiment::StoreScan Failed to get function %u", number);
     }
 
     if (record->byMCA) {
-        if (function) function->StoreMCAScan(file, stats, flags);
+        if (function)
+            function->StoreMCAScan(file, stats, flags);
         return;
     }
 
@@ -140,23 +159,25 @@ void CAcquisitionExperiment::StoreScan(CGenDataFile* file) {
     switch (record->nScanKind) {
     case 0:
         if (m_nExtraStatistics) {
-            if (!stats.IsSet(33)) stats.SetValue(33, m_fExtraStatistic1);
-            if (!stats.IsSet(34)) stats.SetValue(34, m_fExtraStatistic2);
+            if (!stats.IsSet(33))
+                stats.SetValue(33, m_fExtraStatistic1);
+            if (!stats.IsSet(34))
+                stats.SetValue(34, m_fExtraStatistic2);
         }
         file->StoreScan(fn, stats, flags, a.flags, a.lowMass, a.highMass, rt, a.masses,
                         a.intensities, a.flagBytes, a.extra, a.points, 0, 0);
         break;
     case 1:
         if (record->nSubKind == 1)
-            file->StoreProfileScan(fn, stats, flags, a.flags, a.lowMass, a.highMass, rt,
-                                   a.masses, a.intensities, a.flagBytes, a.extra, a.points, 0,
-                                   0);
+            file->StoreProfileScan(fn, stats, flags, a.flags, a.lowMass, a.highMass, rt, a.masses,
+                                   a.intensities, a.flagBytes, a.extra, a.points, 0, 0);
         else if (record->nSubKind == 4)
             file->StoreScan(fn, stats, flags, a.flags, a.lowMass, a.highMass, rt, a.altMasses,
                             a.intensities, a.flagBytes, a.extra, a.altPoints, 0, 0);
         break;
     case 2:
-        if (function) function->StoreMCAScan(file, stats, flags);
+        if (function)
+            function->StoreMCAScan(file, stats, flags);
         break;
     default:
         break;
@@ -164,21 +185,26 @@ void CAcquisitionExperiment::StoreScan(CGenDataFile* file) {
 }
 
 void CAcquisitionExperiment::StoreAnalogScan(CGenDataFile* file) {
-    if (!file) return;
+    if (!file)
+        return;
     AcqDataHeader header{};
     CAcquisitionInterfaceShare::GetDataHeader(&header);
     const int channels = header.nChannels; // the count at byte 272
     const int samples = header.nSamples;   // the count at byte 260
-    if (channels < 0 || samples < 0) return;
+    if (channels < 0 || samples < 0)
+        return;
     const uint64_t bytes = (uint64_t(channels) + 1) * uint64_t(samples) * 4;
-    if (bytes > kAcqAnalogDataCapacity) return;
+    if (bytes > kAcqAnalogDataCapacity)
+        return;
     const size_t words = size_t(bytes / 4);
-    if (m_AnalogBuffer.size() < words) m_AnalogBuffer.resize(words);
+    if (m_AnalogBuffer.size() < words)
+        m_AnalogBuffer.resize(words);
     if (bytes > 0) {
         // A block that does not hold what its header says is not stored.
         int got = CAcquisitionInterfaceShare::GetDataArea(eAcqAnalogData, m_AnalogBuffer.data(),
                                                           int(bytes));
-        if (got != int(bytes)) return;
+        if (got != int(bytes))
+            return;
     }
     if (bytes >= sizeof(double)) {
         double time = 0.0;
@@ -190,7 +216,8 @@ void CAcquisitionExperiment::StoreAnalogScan(CGenDataFile* file) {
 }
 
 void CAcquisitionExperiment::FlushData(CGenDataFile* file) {
-    for (unsigned int n = 1; n <= CoveredCount(); ++n) GetFunction(n)->FlushData(file);
+    for (unsigned int n = 1; n <= CoveredCount(); ++n)
+        GetFunction(n)->FlushData(file);
 }
 
 void CAcquisitionExperiment::CopyRawCalibCoeffs(RawCalibCoEffs& source,

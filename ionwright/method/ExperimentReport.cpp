@@ -21,7 +21,9 @@ const char kDegree = char(176);
 
 void CAcquisitionExperiment::Print(CWnd*) {}
 
-CString CAcquisitionExperiment::GetPrintTitle() { return "MS Method Report"; }
+CString CAcquisitionExperiment::GetPrintTitle() {
+    return "MS Method Report";
+}
 
 CString CAcquisitionExperiment::MakeParamString(UINT id, char separator, double value) {
     CString line = label(id);
@@ -60,8 +62,10 @@ CArray<CString, CString>* CAcquisitionExperiment::GetExperimentParamStrings(char
     for (int c = 1; c <= kAnalogChannels; ++c)
         if (m_AnalogChannels[c - 1].m_nEnabled)
             numbered(22062, c, m_AnalogChannels[c - 1].m_strDescription);
-    if (m_nSecondFileFlag) lines.Add(MakeParamString(22063, s, m_strSecondFile));
-    if (m_nNegCalibrationEnabled) lines.Add(MakeParamString(22112, s, m_strNegCalibrationFile));
+    if (m_nSecondFileFlag)
+        lines.Add(MakeParamString(22063, s, m_strSecondFile));
+    if (m_nNegCalibrationEnabled)
+        lines.Add(MakeParamString(22112, s, m_strNegCalibrationFile));
     for (int p = 1; p <= kSolventDelayPeriods; ++p) {
         const sSolventDelayType& d = m_SolventDelay[p - 1];
         if (d.m_flValueA > 0.0 || d.m_flValueB > 0.0) {
@@ -121,10 +125,12 @@ CArray<CString, CString>* CAcquisitionExperiment::GetExperimentParamStrings(char
 }
 
 CArray<CString, CString>* CAcquisitionExperiment::GetPrintContents(long* page, CString* title) {
-    if (!page) return nullptr;
+    if (!page)
+        return nullptr;
     const long p = *page;
     if (p == 0) {
-        if (title) title->Empty();
+        if (title)
+            title->Empty();
         CArray<CString, CString>* lines = GetExperimentParamStrings('\t');
         *page = 1;
         return lines;

@@ -29,16 +29,21 @@ namespace {
 
 void copyArea(std::vector<unsigned char>& to, const void* from, size_t bytes) {
     // Grown as needed, never shrunk: the next scan is likely the same size.
-    if (to.size() < bytes) to.resize(bytes);
-    if (bytes) std::memcpy(to.data(), from, bytes);
+    if (to.size() < bytes)
+        to.resize(bytes);
+    if (bytes)
+        std::memcpy(to.data(), from, bytes);
 }
 
 } // namespace
 
-bool CAcquisitionFunction::AddDataFileFunction(CGenDataFile*) { return false; }
+bool CAcquisitionFunction::AddDataFileFunction(CGenDataFile*) {
+    return false;
+}
 
 bool CAcquisitionFunction::ConfigureDataFileFunction(CGenDataFileFunction* function) {
-    if (!function) return false;
+    if (!function)
+        return false;
     bool formed = true;
     int code = 0;
     const int mode = int(m_IonMode);
@@ -60,10 +65,12 @@ bool CAcquisitionFunction::StoreScan(CGenDataFile*, COptScanStats&, CGenDataFile
 
 bool CAcquisitionFunction::StoreMCAScan(CGenDataFile* file, COptScanStats& stats,
                                         CGenDataFile::SScanFlags& flags) {
-    if (!m_pMCABuffers) m_pMCABuffers = new sMCAScanAccumulator;
+    if (!m_pMCABuffers)
+        m_pMCABuffers = new sMCAScanAccumulator;
     sMCAScanAccumulator& acc = *m_pMCABuffers;
     const AcqScanRecord* record = CAcquisitionInterfaceShare::GetScanRecord();
-    if (!record || !file) return true;
+    if (!record || !file)
+        return true;
 
     // The experiment took the share's copy of this scan; the statics still describe it.
     const ionwright::detail::ScanAreas a = ionwright::detail::currentScanAreas(
@@ -98,18 +105,21 @@ bool CAcquisitionFunction::StoreMCAScan(CGenDataFile* file, COptScanStats& stats
 
 void CAcquisitionFunction::FlushData(CGenDataFile* file) {
     sMCAScanAccumulator* acc = m_pMCABuffers;
-    if (!file || !acc || m_DataFormat != 2 || !acc->haveCopy) return;
-    if (acc->count == 0 || acc->count >= m_nScansToSum) return;
-    file->StoreScan(acc->function, acc->stats, acc->flags, acc->nFlags, acc->lowMass,
-                    acc->highMass, acc->retentionTime, acc->masses.data(),
-                    acc->intensities.data(), acc->nFlags ? acc->flagBytes.data() : nullptr,
-                    nullptr, acc->points, 0, 0);
+    if (!file || !acc || m_DataFormat != 2 || !acc->haveCopy)
+        return;
+    if (acc->count == 0 || acc->count >= m_nScansToSum)
+        return;
+    file->StoreScan(acc->function, acc->stats, acc->flags, acc->nFlags, acc->lowMass, acc->highMass,
+                    acc->retentionTime, acc->masses.data(), acc->intensities.data(),
+                    acc->nFlags ? acc->flagBytes.data() : nullptr, nullptr, acc->points, 0, 0);
     // Stored once: a second flush must not store the same scan again.
     acc->count = 0;
     acc->haveCopy = false;
 }
 
-bool CAcquisitionFunction::UpdateOrbanta() { return true; }
+bool CAcquisitionFunction::UpdateOrbanta() {
+    return true;
+}
 
 void CAcquisitionFunction::FreeDataFileObjects() {
     delete m_pDataFileFunction;

@@ -12,7 +12,8 @@ CString label(UINT id) {
 
 CString line(const CString& label, char separator, int n, const CString& value) {
     CString text = label;
-    for (int i = 0; i < n; ++i) text += separator;
+    for (int i = 0; i < n; ++i)
+        text += separator;
     text += value;
     return text;
 }

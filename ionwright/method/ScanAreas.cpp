@@ -9,13 +9,22 @@ namespace ionwright::detail {
 
 namespace {
 
+struct Entry {
+    const void* data;
+    uint64_t bytes;
+    uint32_t width;
+};
+
+Entry entry(int n) {
+    const void* data = CAcquisitionInterfaceShare::GetEntryData(n);
+    const auto& e = CAcquisitionInterfaceShare::m_aAcqInterfaceEntries[n];
+    return {data, data ? uint64_t(e.nBytes) : 0, e.nElementSize};
+}
+
 // Elements of the given width the entry holds; an entry of another element width holds none
 // that the writer could read.
-uint64_t elementsHeld(int entry, uint32_t width) {
-    if (!CAcquisitionInterfaceShare::GetEntryData(entry)) return 0;
-    const auto& e = CAcquisitionInterfaceShare::m_aAcqInterfaceEntries[entry];
-    if (e.nElementSize != width) return 0;
-    return CAcquisitionInterfaceShare::GetEntrySize(entry) / width;
+uint64_t held(const Entry& e, uint32_t width) {
+    return e.width == width ? e.bytes / width : 0;
 }
 
 } // namespace
@@ -25,22 +34,22 @@ ScanAreas currentScanAreas(unsigned int nFlags) {
     a.record = CAcquisitionInterfaceShare::GetScanRecord();
     a.lowMass = CAcquisitionInterfaceShare::m_fLowerMass;
     a.highMass = CAcquisitionInterfaceShare::m_fUpperMass;
-    a.masses = CAcquisitionInterfaceShare::GetEntryData(kMassEntry);
-    a.altMasses = CAcquisitionInterfaceShare::GetEntryData(kAltMassEntry);
-    a.intensities = CAcquisitionInterfaceShare::GetEntryData(kIntensityEntry);
-    a.flagBytes = CAcquisitionInterfaceShare::GetEntryData(kAcqFlagsEntry);
+    const Entry masses = entry(kMassEntry), alt = entry(kAltMassEntry),
+                intensities = entry(kIntensityEntry), extra = entry(kExtraEntry),
+                flags = entry(kAcqFlagsEntry);
+    a.masses = masses.data;
+    a.altMasses = alt.data;
+    a.intensities = intensities.data;
 
     uint64_t points = uint64_t(std::max<int32_t>(CAcquisitionInterfaceShare::m_nDataPoints, 0));
     points = std::min<uint64_t>(points, uint64_t(CGenDataFile::MaxPoints));
-    uint64_t intensities = elementsHeld(kIntensityEntry, CGenDataFile::IntensityBytes);
-    a.points = int(std::min({points, elementsHeld(kMassEntry, CGenDataFile::MassBytes),
-                             intensities}));
-    a.altPoints = int(std::min({points, elementsHeld(kAltMassEntry, CGenDataFile::MassBytes),
-                                intensities}));
-    if (elementsHeld(kExtraEntry, CGenDataFile::ExtraBytes) >= points)
-        a.extra = CAcquisitionInterfaceShare::GetEntryData(kExtraEntry);
-    a.flags = std::min<UINT>(nFlags, CAcquisitionInterfaceShare::GetEntrySize(kAcqFlagsEntry));
-    if (a.flags == 0) a.flagBytes = nullptr;
+    const uint64_t values = held(intensities, CGenDataFile::IntensityBytes);
+    a.points = int(std::min({points, held(masses, CGenDataFile::MassBytes), values}));
+    a.altPoints = int(std::min({points, held(alt, CGenDataFile::MassBytes), values}));
+    if (held(extra, CGenDataFile::ExtraBytes) >= points)
+        a.extra = extra.data;
+    a.flags = UINT(std::min<uint64_t>(nFlags, flags.bytes));
+    a.flagBytes = a.flags ? flags.data : nullptr;
     return a;
 }
 

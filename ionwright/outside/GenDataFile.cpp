@@ -91,7 +91,8 @@ bool replaceFile(const std::string& target, const std::string& text, std::string
     size_t left = text.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
             error = "cannot write " + tmp + ": " + std::strerror(errno);
             ::close(fd);
@@ -116,13 +117,17 @@ bool replaceFile(const std::string& target, const std::string& text, std::string
 
 std::string stemOf(const std::string& folder) {
     std::string s = folder;
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
     auto slash = s.rfind('/');
-    if (slash != std::string::npos) s = s.substr(slash + 1);
+    if (slash != std::string::npos)
+        s = s.substr(slash + 1);
     if (s.size() > 4) {
         std::string ext = s.substr(s.size() - 4);
-        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (ext == ".raw") s.resize(s.size() - 4);
+        for (char& c : ext)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".raw")
+            s.resize(s.size() - 4);
     }
     return s;
 }
@@ -144,7 +149,9 @@ CGenDataFile::CGenDataFile(const char* szPath, bool bReplace) : texts_(TextField
     CGenDataFile::Open(szPath, bReplace);
 }
 
-CGenDataFile::~CGenDataFile() { CGenDataFile::Close(); }
+CGenDataFile::~CGenDataFile() {
+    CGenDataFile::Close();
+}
 
 int CGenDataFile::fail(int code, const std::string& text) {
     error_ = text;
@@ -152,15 +159,19 @@ int CGenDataFile::fail(int code, const std::string& text) {
 }
 
 int CGenDataFile::Open(const char* szPath, bool bReplace) {
-    if (IsOpen()) return fail(ErrorArgument, "the writer is already open");
-    if (!szPath || !*szPath) return fail(ErrorArgument, "no raw data file name");
+    if (IsOpen())
+        return fail(ErrorArgument, "the writer is already open");
+    if (!szPath || !*szPath)
+        return fail(ErrorArgument, "no raw data file name");
     std::string folder = mapPath(szPath);
     struct stat st;
     if (::stat(folder.c_str(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode)) return fail(ErrorExists, folder + " exists and is not a folder");
-        bool holdsRun = exists(joinPath(folder, raw::ScansFile)) ||
-                        exists(joinPath(folder, raw::HeaderFile));
-        if (holdsRun && !bReplace) return fail(ErrorExists, folder + " already holds a run");
+        if (!S_ISDIR(st.st_mode))
+            return fail(ErrorExists, folder + " exists and is not a folder");
+        bool holdsRun =
+            exists(joinPath(folder, raw::ScansFile)) || exists(joinPath(folder, raw::HeaderFile));
+        if (holdsRun && !bReplace)
+            return fail(ErrorExists, folder + " already holds a run");
     } else if (!makeDirs(folder)) {
         return fail(ErrorIO, "cannot create " + folder + ": " + std::strerror(errno));
     }
@@ -169,7 +180,8 @@ int CGenDataFile::Open(const char* szPath, bool bReplace) {
     std::string analog = joinPath(folder, raw::AnalogScansFile);
     int flags = O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC;
     int sfd = ::open(scans.c_str(), flags, 0644);
-    if (sfd < 0) return fail(ErrorIO, "cannot create " + scans + ": " + std::strerror(errno));
+    if (sfd < 0)
+        return fail(ErrorIO, "cannot create " + scans + ": " + std::strerror(errno));
     int afd = ::open(analog.c_str(), flags, 0644);
     if (afd < 0) {
         int e = errno;
@@ -197,18 +209,23 @@ int CGenDataFile::Open(const char* szPath, bool bReplace) {
         return fail(ErrorIO, why);
     }
     scans_ = 0;
-    if (texts_[AcquiredName].empty()) texts_[AcquiredName] = raw::flattenText(stemOf(folder).c_str());
+    if (texts_[AcquiredName].empty())
+        texts_[AcquiredName] = raw::flattenText(stemOf(folder).c_str());
     dirty_ = true;
     return commitDescription();
 }
 
-bool CGenDataFile::IsOpen() const { return scanFd_ >= 0; }
+bool CGenDataFile::IsOpen() const {
+    return scanFd_ >= 0;
+}
 
 int CGenDataFile::Close() {
-    if (!IsOpen()) return Success;
+    if (!IsOpen())
+        return Success;
     int result = commitDescription();
     for (int* fd : {&scanFd_, &analogFd_}) {
-        if (*fd < 0) continue;
+        if (*fd < 0)
+            continue;
         if (::fsync(*fd) != 0 && result == Success)
             result = fail(ErrorIO, std::string("cannot write scans: ") + std::strerror(errno));
         if (::close(*fd) != 0 && result == Success)
@@ -219,13 +236,15 @@ int CGenDataFile::Close() {
 }
 
 int CGenDataFile::WriteDescription() {
-    if (!IsOpen()) return fail(ErrorNotOpen, "the writer is not open");
+    if (!IsOpen())
+        return fail(ErrorNotOpen, "the writer is not open");
     dirty_ = true;
     return commitDescription();
 }
 
 int CGenDataFile::commitDescription() {
-    if (!dirty_) return Success;
+    if (!dirty_)
+        return Success;
     if (!replaceFile(joinPath(path_, raw::HeaderFile), headerText(), error_) ||
         !replaceFile(joinPath(path_, raw::FunctionsFile), functionsText(), error_) ||
         !replaceFile(joinPath(path_, raw::AnalogFile), analogText(), error_))
@@ -274,9 +293,12 @@ std::string CGenDataFile::headerText() const {
     text("Processed", Processed);
     for (const auto& [channel, offset] : analogOffsets_)
         appendf(h, "$$ Analog Channel %d Offset: %.3f\r\n", channel + 1, offset);
-    for (const auto& [n, t] : calFunctions_) appendf(h, "$$ Cal Function %i: %s\r\n", n, t.c_str());
-    for (const auto& [n, t] : calSegments_) appendf(h, "$$ Cal Segment %i: %s\r\n", n, t.c_str());
-    for (const auto& [n, v] : calStdDev_) appendf(h, "$$ Cal StdDev Function %i: %f\r\n", n, v);
+    for (const auto& [n, t] : calFunctions_)
+        appendf(h, "$$ Cal Function %i: %s\r\n", n, t.c_str());
+    for (const auto& [n, t] : calSegments_)
+        appendf(h, "$$ Cal Segment %i: %s\r\n", n, t.c_str());
+    for (const auto& [n, v] : calStdDev_)
+        appendf(h, "$$ Cal StdDev Function %i: %f\r\n", n, v);
     appendf(h, "$$ PIC MRM Function:  %s\r\n", texts_[PICMRMFunction].c_str());
     text("PIC Scan Function", PICScanFunction);
     std::string flux;
@@ -284,7 +306,8 @@ std::string CGenDataFile::headerText() const {
         int last = fluxtrain_.rbegin()->first;
         for (int i = 0; i <= last; ++i) {
             auto it = fluxtrain_.find(i);
-            if (i) flux += ',';
+            if (i)
+                flux += ',';
             flux += std::to_string(it == fluxtrain_.end() ? 0 : it->second);
         }
     }
@@ -297,14 +320,13 @@ std::string CGenDataFile::functionsText() const {
     std::string t = "# functions of a raw data folder, one per line\n";
     int n = 0;
     for (const auto& f : functions_) {
-        appendf(t,
-                "number=%d\tion_mode=%d\tdata_format=%d\tstart_time=%s\tend_time=%s\t"
-                "scan_time=%s\tinter_scan_delay=%s\tlock_mass=%d\n",
-                ++n, f->GetIonMode(), f->GetDataFormat(),
-                raw::exactNumber(f->GetStartTime()).c_str(),
-                raw::exactNumber(f->GetEndTime()).c_str(),
-                raw::exactNumber(f->GetScanTime()).c_str(),
-                raw::exactNumber(f->GetInterScanDelay()).c_str(), f->GetLockMass());
+        appendf(
+            t,
+            "number=%d\tion_mode=%d\tdata_format=%d\tstart_time=%s\tend_time=%s\t"
+            "scan_time=%s\tinter_scan_delay=%s\tlock_mass=%d\n",
+            ++n, f->GetIonMode(), f->GetDataFormat(), raw::exactNumber(f->GetStartTime()).c_str(),
+            raw::exactNumber(f->GetEndTime()).c_str(), raw::exactNumber(f->GetScanTime()).c_str(),
+            raw::exactNumber(f->GetInterScanDelay()).c_str(), f->GetLockMass());
     }
     return t;
 }
@@ -332,53 +354,105 @@ int CGenDataFile::SetVersion(short nMajor, short nMinor) {
     dirty_ = true;
     return Success;
 }
-int CGenDataFile::SetAcquiredName(const char* s) { return setText(AcquiredName, s); }
-int CGenDataFile::SetAcquiredDate(const char* s) { return setText(AcquiredDate, s); }
-int CGenDataFile::SetAcquiredTime(const char* s) { return setText(AcquiredTime, s); }
-int CGenDataFile::SetJobCode(const char* s) { return setText(JobCode, s); }
-int CGenDataFile::SetTaskCode(const char* s) { return setText(TaskCode, s); }
-int CGenDataFile::SetUserName(const char* s) { return setText(UserName, s); }
-int CGenDataFile::SetInstrument(const char* s) { return setText(Instrument, s); }
-int CGenDataFile::SetConditions(const char* s) { return setText(Conditions, s); }
-int CGenDataFile::SetLaboratoryName(const char* s) { return setText(LaboratoryName, s); }
-int CGenDataFile::SetSampleDescription(const char* s) { return setText(SampleDescription, s); }
+int CGenDataFile::SetAcquiredName(const char* s) {
+    return setText(AcquiredName, s);
+}
+int CGenDataFile::SetAcquiredDate(const char* s) {
+    return setText(AcquiredDate, s);
+}
+int CGenDataFile::SetAcquiredTime(const char* s) {
+    return setText(AcquiredTime, s);
+}
+int CGenDataFile::SetJobCode(const char* s) {
+    return setText(JobCode, s);
+}
+int CGenDataFile::SetTaskCode(const char* s) {
+    return setText(TaskCode, s);
+}
+int CGenDataFile::SetUserName(const char* s) {
+    return setText(UserName, s);
+}
+int CGenDataFile::SetInstrument(const char* s) {
+    return setText(Instrument, s);
+}
+int CGenDataFile::SetConditions(const char* s) {
+    return setText(Conditions, s);
+}
+int CGenDataFile::SetLaboratoryName(const char* s) {
+    return setText(LaboratoryName, s);
+}
+int CGenDataFile::SetSampleDescription(const char* s) {
+    return setText(SampleDescription, s);
+}
 int CGenDataFile::SetSolventDelay(float fMinutes) {
     solventDelay_ = fMinutes;
     dirty_ = true;
     return Success;
 }
-int CGenDataFile::SetSubmitter(const char* s) { return setText(Submitter, s); }
-int CGenDataFile::SetSampleID(const char* s) { return setText(SampleID, s); }
-int CGenDataFile::SetBottleNumber(const char* s) { return setText(BottleNumber, s); }
-int CGenDataFile::SetPlateDesc(const char* s) { return setText(PlateDesc, s); }
+int CGenDataFile::SetSubmitter(const char* s) {
+    return setText(Submitter, s);
+}
+int CGenDataFile::SetSampleID(const char* s) {
+    return setText(SampleID, s);
+}
+int CGenDataFile::SetBottleNumber(const char* s) {
+    return setText(BottleNumber, s);
+}
+int CGenDataFile::SetPlateDesc(const char* s) {
+    return setText(PlateDesc, s);
+}
 int CGenDataFile::SetCalMS1Lag(int n) {
     calLag_[0] = n;
     dirty_ = true;
     return Success;
 }
-int CGenDataFile::SetCalMS1Static(const char* s) { return setText(CalMS1Static, s); }
-int CGenDataFile::SetCalMS1Dynamic(const char* s) { return setText(CalMS1Dynamic, s); }
+int CGenDataFile::SetCalMS1Static(const char* s) {
+    return setText(CalMS1Static, s);
+}
+int CGenDataFile::SetCalMS1Dynamic(const char* s) {
+    return setText(CalMS1Dynamic, s);
+}
 int CGenDataFile::SetCalMS2Lag(int n) {
     calLag_[1] = n;
     dirty_ = true;
     return Success;
 }
-int CGenDataFile::SetCalMS2Static(const char* s) { return setText(CalMS2Static, s); }
-int CGenDataFile::SetCalMS2Dynamic(const char* s) { return setText(CalMS2Dynamic, s); }
-int CGenDataFile::SetAssociatedDatafile(const char* s) { return setText(AssociatedDatafile, s); }
-int CGenDataFile::SetCalMS1StaticParams(const char* s) { return setText(CalMS1StaticParams, s); }
+int CGenDataFile::SetCalMS2Static(const char* s) {
+    return setText(CalMS2Static, s);
+}
+int CGenDataFile::SetCalMS2Dynamic(const char* s) {
+    return setText(CalMS2Dynamic, s);
+}
+int CGenDataFile::SetAssociatedDatafile(const char* s) {
+    return setText(AssociatedDatafile, s);
+}
+int CGenDataFile::SetCalMS1StaticParams(const char* s) {
+    return setText(CalMS1StaticParams, s);
+}
 int CGenDataFile::SetCalMS1DynamicParams(const char* s) {
     return setText(CalMS1DynamicParams, s);
 }
-int CGenDataFile::SetCalMS1FastParams(const char* s) { return setText(CalMS1FastParams, s); }
-int CGenDataFile::SetCalMS2StaticParams(const char* s) { return setText(CalMS2StaticParams, s); }
+int CGenDataFile::SetCalMS1FastParams(const char* s) {
+    return setText(CalMS1FastParams, s);
+}
+int CGenDataFile::SetCalMS2StaticParams(const char* s) {
+    return setText(CalMS2StaticParams, s);
+}
 int CGenDataFile::SetCalMS2DynamicParams(const char* s) {
     return setText(CalMS2DynamicParams, s);
 }
-int CGenDataFile::SetCalMS2FastParams(const char* s) { return setText(CalMS2FastParams, s); }
-int CGenDataFile::SetCalTime(const char* s) { return setText(CalTime, s); }
-int CGenDataFile::SetCalDate(const char* s) { return setText(CalDate, s); }
-int CGenDataFile::SetProcessed(const char* s) { return setText(Processed, s); }
+int CGenDataFile::SetCalMS2FastParams(const char* s) {
+    return setText(CalMS2FastParams, s);
+}
+int CGenDataFile::SetCalTime(const char* s) {
+    return setText(CalTime, s);
+}
+int CGenDataFile::SetCalDate(const char* s) {
+    return setText(CalDate, s);
+}
+int CGenDataFile::SetProcessed(const char* s) {
+    return setText(Processed, s);
+}
 int CGenDataFile::SetCalFunction(int n, const char* s) {
     calFunctions_[n] = raw::flattenText(s);
     dirty_ = true;
@@ -394,16 +468,23 @@ int CGenDataFile::SetCalStdDevFunction(int n, double v) {
     dirty_ = true;
     return Success;
 }
-int CGenDataFile::SetPICMRMFunction(const char* s) { return setText(PICMRMFunction, s); }
-int CGenDataFile::SetPICScanFunction(const char* s) { return setText(PICScanFunction, s); }
+int CGenDataFile::SetPICMRMFunction(const char* s) {
+    return setText(PICMRMFunction, s);
+}
+int CGenDataFile::SetPICScanFunction(const char* s) {
+    return setText(PICScanFunction, s);
+}
 int CGenDataFile::SetFluxtrainFunction(int nIndex, int32_t nValue) {
     // The list is written densely up to its last index; a wild index would make it huge.
-    if (nIndex < 0 || nIndex >= 4096) return fail(ErrorArgument, "list index out of range");
+    if (nIndex < 0 || nIndex >= 4096)
+        return fail(ErrorArgument, "list index out of range");
     fluxtrain_[nIndex] = nValue;
     dirty_ = true;
     return Success;
 }
-int CGenDataFile::SetCalibrationFile(const char* s) { return setText(CalibrationFile, s); }
+int CGenDataFile::SetCalibrationFile(const char* s) {
+    return setText(CalibrationFile, s);
+}
 
 int CGenDataFile::SetAnalogSample(int nSample) {
     analogSample_ = nSample;
@@ -412,7 +493,8 @@ int CGenDataFile::SetAnalogSample(int nSample) {
 }
 
 int CGenDataFile::SetAnalogOffset(int nChannel, double dOffset) {
-    if (nChannel < 0 || nChannel > 7) return fail(ErrorArgument, "analog channel out of range");
+    if (nChannel < 0 || nChannel > 7)
+        return fail(ErrorArgument, "analog channel out of range");
     analogOffsets_[nChannel] = dOffset;
     dirty_ = true;
     return Success;
@@ -420,7 +502,8 @@ int CGenDataFile::SetAnalogOffset(int nChannel, double dOffset) {
 
 int CGenDataFile::DescribeAnalogChannel(int nChannel, const char* szDescription, int nColumn,
                                         int nOrder) {
-    if (nChannel < 1 || nChannel > 64) return fail(ErrorArgument, "analog channel out of range");
+    if (nChannel < 1 || nChannel > 64)
+        return fail(ErrorArgument, "analog channel out of range");
     AnalogChannel c{nChannel, raw::flattenText(szDescription), nColumn, nOrder};
     for (auto& existing : analogChannels_) {
         if (existing.channel == nChannel) {
@@ -440,7 +523,9 @@ int CGenDataFile::AddFunction(const CGenDataFileFunction& function) {
     return Success;
 }
 
-int CGenDataFile::GetNumFunctions() const { return int(functions_.size()); }
+int CGenDataFile::GetNumFunctions() const {
+    return int(functions_.size());
+}
 
 int CGenDataFile::GetFunctionHandle(int nFunction, CGenDataFileFunctionHandle& handle) {
     if (nFunction < 1 || nFunction > int(functions_.size()))
@@ -459,8 +544,10 @@ int CGenDataFile::writeAll(int fd, const void* data, size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
     while (size > 0) {
         ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail(ErrorIO, std::string("cannot append: ") + std::strerror(errno));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(ErrorIO, std::string("cannot append: ") + std::strerror(errno));
         p += n;
         size -= size_t(n);
     }
@@ -469,12 +556,10 @@ int CGenDataFile::writeAll(int fd, const void* data, size_t size) {
 
 int CGenDataFile::StoreScan(int nFunction, COptScanStats& stats, SScanFlags& flags, UINT nFlags,
                             double dLowMass, double dHighMass, double dRetentionTime,
-                            const void* pMasses, const void* pIntensities,
-                            const void* pFlagBytes, const void* pExtra, int nPoints,
-                            int nReserved1, int nReserved2) {
+                            const void* pMasses, const void* pIntensities, const void* pFlagBytes,
+                            const void* pExtra, int nPoints, int nReserved1, int nReserved2) {
     return AppendScan(0, nFunction, stats, flags, nFlags, dLowMass, dHighMass, dRetentionTime,
-                      pMasses, pIntensities, pFlagBytes, pExtra, nPoints, nReserved1,
-                      nReserved2);
+                      pMasses, pIntensities, pFlagBytes, pExtra, nPoints, nReserved1, nReserved2);
 }
 
 int CGenDataFile::StoreProfileScan(int nFunction, COptScanStats& stats, SScanFlags& flags,
@@ -484,22 +569,26 @@ int CGenDataFile::StoreProfileScan(int nFunction, COptScanStats& stats, SScanFla
                                    const void* pExtra, int nPoints, int nReserved1,
                                    int nReserved2) {
     return AppendScan(1, nFunction, stats, flags, nFlags, dLowMass, dHighMass, dRetentionTime,
-                      pMasses, pIntensities, pFlagBytes, pExtra, nPoints, nReserved1,
-                      nReserved2);
+                      pMasses, pIntensities, pFlagBytes, pExtra, nPoints, nReserved1, nReserved2);
 }
 
 int CGenDataFile::AppendScan(int nStoreKind, int nFunction, const COptScanStats& stats,
                              const SScanFlags& flags, UINT nFlags, double dLowMass,
                              double dHighMass, double dRetentionTime, const void* pMasses,
-                             const void* pIntensities, const void* pFlagBytes,
-                             const void* pExtra, int nPoints, int nReserved1, int nReserved2) {
-    if (!IsOpen()) return fail(ErrorNotOpen, "the writer is not open");
-    if (nPoints < 0 || nPoints > MaxPoints) return fail(ErrorArgument, "point count out of range");
-    if (nFlags > UINT(MaxPoints)) return fail(ErrorArgument, "flag count out of range");
+                             const void* pIntensities, const void* pFlagBytes, const void* pExtra,
+                             int nPoints, int nReserved1, int nReserved2) {
+    if (!IsOpen())
+        return fail(ErrorNotOpen, "the writer is not open");
+    if (nPoints < 0 || nPoints > MaxPoints)
+        return fail(ErrorArgument, "point count out of range");
+    if (nFlags > UINT(MaxPoints))
+        return fail(ErrorArgument, "flag count out of range");
     if (nPoints > 0 && (!pMasses || !pIntensities))
         return fail(ErrorArgument, "scan without its data areas");
-    if (nFlags > 0 && !pFlagBytes) return fail(ErrorArgument, "scan without its flag bytes");
-    if (dirty_ && commitDescription() != Success) return ErrorIO;
+    if (nFlags > 0 && !pFlagBytes)
+        return fail(ErrorArgument, "scan without its flag bytes");
+    if (dirty_ && commitDescription() != Success)
+        return ErrorIO;
 
     size_t points = size_t(nPoints);
     size_t massBytes = points * MassBytes;
@@ -536,22 +625,27 @@ int CGenDataFile::AppendScan(int nStoreKind, int nFunction, const COptScanStats&
     enc.elements(pMasses, points, MassBytes);
     enc.elements(pIntensities, points, IntensityBytes);
     enc.bytes(pFlagBytes, flagBytes);
-    if (pExtra) enc.elements(pExtra, points, ExtraBytes);
+    if (pExtra)
+        enc.elements(pExtra, points, ExtraBytes);
     enc.patchU32(4, uint32_t(record_.size() + raw::CrcBytes));
     enc.u32(raw::crc32(record_.data(), record_.size()));
 
     int r = writeAll(scanFd_, record_.data(), record_.size());
-    if (r == Success) ++scans_;
+    if (r == Success)
+        ++scans_;
     return r;
 }
 
 int CGenDataFile::StoreAnalogScan(int nSamples, int nChannels, const void* pBlock) {
-    if (!IsOpen()) return fail(ErrorNotOpen, "the writer is not open");
+    if (!IsOpen())
+        return fail(ErrorNotOpen, "the writer is not open");
     if (nSamples < 0 || nChannels < 0 || (nSamples > 0 && !pBlock))
         return fail(ErrorArgument, "bad analog block");
     uint64_t bytes = (uint64_t(nChannels) + 1) * uint64_t(nSamples) * 4;
-    if (bytes > raw::MaxRecordBytes / 2) return fail(ErrorArgument, "analog block too large");
-    if (dirty_ && commitDescription() != Success) return ErrorIO;
+    if (bytes > raw::MaxRecordBytes / 2)
+        return fail(ErrorArgument, "analog block too large");
+    if (dirty_ && commitDescription() != Success)
+        return ErrorIO;
     record_.clear();
     raw::Encoder enc(record_);
     enc.u32(raw::AnalogTag);
@@ -561,7 +655,8 @@ int CGenDataFile::StoreAnalogScan(int nSamples, int nChannels, const void* pBloc
     enc.u32(uint32_t(bytes));
     // The leading double swaps as one value, the 4-byte words after it one by one.
     size_t lead = bytes >= 8 ? 8 : 0;
-    if (lead) enc.elements(pBlock, 1, 8);
+    if (lead)
+        enc.elements(pBlock, 1, 8);
     enc.elements(static_cast<const unsigned char*>(pBlock) + lead, size_t((bytes - lead) / 4), 4);
     enc.patchU32(4, uint32_t(record_.size() + raw::CrcBytes));
     enc.u32(raw::crc32(record_.data(), record_.size()));

@@ -20,19 +20,23 @@ public:
     float GetValue(int i) const { return valid(i) ? m_aStats[i].m_fValue : 0.0f; }
     BYTE GetFlags(int i) const { return valid(i) ? m_aStats[i].m_nFlags : BYTE(0); }
     void SetValue(int i, float value) {
-        if (!valid(i)) return;
+        if (!valid(i))
+            return;
         m_aStats[i].m_fValue = value;
         m_aStats[i].m_nFlags |= StatSet | StatCurrent;
     }
     void SetFlags(int i, BYTE flags) {
-        if (valid(i)) m_aStats[i].m_nFlags = flags;
+        if (valid(i))
+            m_aStats[i].m_nFlags = flags;
     }
     // Clears the given flag bits of every entry (the library clears the two low bits per scan).
     void ClearFlags(BYTE mask) {
-        for (auto& s : m_aStats) s.m_nFlags = BYTE(s.m_nFlags & ~mask);
+        for (auto& s : m_aStats)
+            s.m_nFlags = BYTE(s.m_nFlags & ~mask);
     }
     void Reset() {
-        for (auto& s : m_aStats) s = SStat();
+        for (auto& s : m_aStats)
+            s = SStat();
     }
 
     // Display name of a statistic; the unnamed ones read "Statistic <n>".

@@ -49,8 +49,8 @@ struct RawScan {
 struct RawAnalogScan {
     int32_t samples = 0;
     int32_t channels = 0;
-    uint32_t bytes = 0;  // (channels + 1) x samples x 4
-    double time = 0.0;   // minutes; the leading double (0 when the block is shorter)
+    uint32_t bytes = 0; // (channels + 1) x samples x 4
+    double time = 0.0;  // minutes; the leading double (0 when the block is shorter)
     // The 4-byte words after the time as floats: the readings, sample by sample.
     std::vector<float> values;
 };

@@ -16,7 +16,8 @@ uint32_t crc32(const void* data, size_t size) {
 std::string flattenText(const char* text) {
     std::string s = text ? text : "";
     for (char& c : s)
-        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+        if (c == '\r' || c == '\n' || c == '\t')
+            c = ' ';
     return s;
 }
 

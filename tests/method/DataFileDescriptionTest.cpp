@@ -1,6 +1,7 @@
 #include "DataFileSupport.h"
 
 #include <ionwright/outside/RawDataReader.h>
+#include <ionwright/paramfile/ParameterFile.h>
 #include <ionwright/services/MethodEditorClient.h>
 
 #include <gmock/gmock.h>
@@ -38,7 +39,8 @@ std::vector<int> lockMassFlags(CGenDataFile& w) {
     for (int n = 1; n <= w.GetNumFunctions(); ++n) {
         CGenDataFileFunctionHandle h;
         CGenDataFileFunction* f = nullptr;
-        if (w.GetFunctionHandle(n, h) == 0 && h.GetFunction(f) == 0) flags.push_back(f->GetLockMass());
+        if (w.GetFunctionHandle(n, h) == 0 && h.GetFunction(f) == 0)
+            flags.push_back(f->GetLockMass());
     }
     return flags;
 }
@@ -50,7 +52,8 @@ class DataFileDescription : public IsolatedTest {};
 TEST_F(DataFileDescription, ConfigureDataFileMakesItsCallsInOrder) {
     SimulatedAcquisitionExperiment e;
     e.Init();
-    for (int n = 1; n <= 20; ++n) e.SetSampleText(n, CString("T") + CString(std::to_string(n)));
+    for (int n = 1; n <= 20; ++n)
+        e.SetSampleText(n, CString("T") + CString(std::to_string(n)));
     e.SetTimeOffset(1.5f);
     e.SetSecondFile("second.raw", 1);
     e.AddListValue(4);
@@ -63,15 +66,30 @@ TEST_F(DataFileDescription, ConfigureDataFileMakesItsCallsInOrder) {
     ASSERT_EQ(w.Open(path("order.raw").c_str()), 0);
     EXPECT_TRUE(e.ConfigureDataFile(&w, 1, false));
 
-    const std::vector<std::string> header = {
-        "SetJobCode T4", "SetTaskCode T5", "SetUserName T8", "SetInstrument T7",
-        "SetConditions T2", "SetLaboratoryName T6", "SetSampleDescription T1",
-        "SetSubmitter T3", "SetSampleID T9", "SetBottleNumber T10", "SetPlateDesc T11",
-        "SetSolventDelay 1.500000", "SetCalMS1Static T12", "SetCalMS1Dynamic T13",
-        "SetCalMS2Static T14", "SetCalMS2Dynamic T15", "SetCalMS1StaticParams T16",
-        "SetCalMS1DynamicParams T17", "SetCalMS2StaticParams T18", "SetCalMS2DynamicParams T19",
-        "SetAssociatedDatafile second.raw", "SetFluxtrainFunction 0 4", "SetFluxtrainFunction 1 6",
-        "SetCalibrationFile T20"};
+    const std::vector<std::string> header = {"SetJobCode T4",
+                                             "SetTaskCode T5",
+                                             "SetUserName T8",
+                                             "SetInstrument T7",
+                                             "SetConditions T2",
+                                             "SetLaboratoryName T6",
+                                             "SetSampleDescription T1",
+                                             "SetSubmitter T3",
+                                             "SetSampleID T9",
+                                             "SetBottleNumber T10",
+                                             "SetPlateDesc T11",
+                                             "SetSolventDelay 1.500000",
+                                             "SetCalMS1Static T12",
+                                             "SetCalMS1Dynamic T13",
+                                             "SetCalMS2Static T14",
+                                             "SetCalMS2Dynamic T15",
+                                             "SetCalMS1StaticParams T16",
+                                             "SetCalMS1DynamicParams T17",
+                                             "SetCalMS2StaticParams T18",
+                                             "SetCalMS2DynamicParams T19",
+                                             "SetAssociatedDatafile second.raw",
+                                             "SetFluxtrainFunction 0 4",
+                                             "SetFluxtrainFunction 1 6",
+                                             "SetCalibrationFile T20"};
     ASSERT_GE(w.calls.size(), header.size() + 2);
     EXPECT_THAT(std::vector<std::string>(w.calls.begin(), w.calls.begin() + long(header.size())),
                 ElementsAreArray(header));
@@ -84,12 +102,11 @@ TEST_F(DataFileDescription, ConfigureDataFileMakesItsCallsInOrder) {
     EXPECT_FALSE(e.GetDate().IsEmpty());
 
     std::vector<std::string> rest(w.calls.begin() + long(header.size()) + 2, w.calls.end());
-    EXPECT_THAT(rest, ElementsAre("SetAnalogSample 0", "SetAnalogOffset 0 0", "SetAnalogOffset 1 0",
-                                  "SetAnalogOffset 2 0", "SetAnalogOffset 3 0",
-                                  "SetAnalogOffset 4 0", "SetAnalogOffset 5 0",
-                                  "SetAnalogOffset 6 0", "SetAnalogOffset 7 0",
-                                  "DescribeAnalogChannel 1 Flow 1 1", "AddFunction",
-                                  "AddFunction"));
+    EXPECT_THAT(rest,
+                ElementsAre("SetAnalogSample 0", "SetAnalogOffset 0 0", "SetAnalogOffset 1 0",
+                            "SetAnalogOffset 2 0", "SetAnalogOffset 3 0", "SetAnalogOffset 4 0",
+                            "SetAnalogOffset 5 0", "SetAnalogOffset 6 0", "SetAnalogOffset 7 0",
+                            "DescribeAnalogChannel 1 Flow 1 1", "AddFunction", "AddFunction"));
     w.Close();
 
     // What the writer made of it.
@@ -118,7 +135,8 @@ TEST_F(DataFileDescription, LockMassGoesToTheFirstFunctionOfEachPolarity) {
     for (const auto& c : cases) {
         LockMassExperiment e;
         e.Init();
-        for (int p : c.polarities) addFunction(e, Polarity(p));
+        for (int p : c.polarities)
+            addFunction(e, Polarity(p));
         CGenDataFile w;
         ASSERT_EQ(w.Open(path("lock" + std::to_string(i++) + ".raw").c_str()), 0);
         EXPECT_TRUE(e.ConfigureDataFile(&w, 1, c.lockMass));
@@ -153,15 +171,21 @@ TEST_F(DataFileDescription, AnalogOffsetsFollowTheSimultaneousSamples) {
         std::string selector;
     };
     const Case cases[] = {
-        {2, 6, 2,
+        {2,
+         6,
+         2,
          {"SetAnalogOffset 0 0.2", "SetAnalogOffset 1 0.2", "SetAnalogOffset 2 0",
           "SetAnalogOffset 3 0"},
          "SetAnalogSample 2"},
-        {2, 3, 1,
+        {2,
+         3,
+         1,
          {"SetAnalogOffset 0 0.1", "SetAnalogOffset 1 0", "SetAnalogOffset 2 0",
           "SetAnalogOffset 3 0"},
          "SetAnalogSample 1"},
-        {1, 2, 2,
+        {1,
+         2,
+         2,
          {"SetAnalogOffset 0 0.1", "SetAnalogOffset 1 0.2", "SetAnalogOffset 2 0.3",
           "SetAnalogOffset 3 0.4", "SetAnalogOffset 4 0.5", "SetAnalogOffset 5 0.6",
           "SetAnalogOffset 6 0.7", "SetAnalogOffset 7 0.8"},
@@ -194,6 +218,22 @@ TEST_F(DataFileDescription, AnalogOffsetsFollowTheSimultaneousSamples) {
     }
 }
 
+TEST_F(DataFileDescription, OffsetsAMethodDidNotHoldAreNoOffsets) {
+    SimulatedAcquisitionExperiment e;
+    e.Init();
+    e.SetMUXAnalogOffset(1, CParameterFile::m_dDoubleNotInFile);
+    e.SetMUXAnalogOffset(2, 0.5);
+    RecordingWriter w;
+    ASSERT_EQ(w.Open(path("notinfile.raw").c_str()), 0);
+    e.ConfigureDataFileAnalogs(&w, 1);
+    auto offsets = w.named("SetAnalogOffset");
+    ASSERT_EQ(offsets.size(), 8u);
+    EXPECT_EQ(offsets[0], "SetAnalogOffset 0 0");
+    EXPECT_EQ(offsets[1], "SetAnalogOffset 1 0.5");
+    // The method keeps what it read.
+    EXPECT_EQ(e.GetMUXAnalogOffset(1), CParameterFile::m_dDoubleNotInFile);
+}
+
 TEST_F(DataFileDescription, OnlyEnabledChannelsAreDescribedAndCountedFromOne) {
     SimulatedAcquisitionExperiment e;
     e.Init();
@@ -202,8 +242,9 @@ TEST_F(DataFileDescription, OnlyEnabledChannelsAreDescribedAndCountedFromOne) {
     RecordingWriter w;
     ASSERT_EQ(w.Open(path("channels.raw").c_str()), 0);
     e.ConfigureDataFileAnalogs(&w, 1);
-    EXPECT_THAT(w.named("DescribeAnalogChannel"),
-                ElementsAre("DescribeAnalogChannel 1 UV 1 1", "DescribeAnalogChannel 2 Pressure 2 2"));
+    EXPECT_THAT(
+        w.named("DescribeAnalogChannel"),
+        ElementsAre("DescribeAnalogChannel 1 UV 1 1", "DescribeAnalogChannel 2 Pressure 2 2"));
 }
 
 TEST_F(DataFileDescription, DataFileFunctionCodes) {
@@ -213,8 +254,8 @@ TEST_F(DataFileDescription, DataFileFunctionCodes) {
         bool formed;
     };
     const Case cases[] = {
-        {0, 1, 0, 0, 2, true},   {0, 0, 1, 1, 5, true},   {5, 1, 2, 10, 6, true},
-        {11, 0, 0, 23, 2, true}, {12, 1, 0, 0, 2, true},  {14, 0, 7, 0, 6, true},
+        {0, 1, 0, 0, 2, true},   {0, 0, 1, 1, 5, true},  {5, 1, 2, 10, 6, true},
+        {11, 0, 0, 23, 2, true}, {12, 1, 0, 0, 2, true}, {14, 0, 7, 0, 6, true},
         {15, 1, 0, 0, 2, false}, {3, 2, 0, 0, 2, false}, {-1, 1, 0, 0, 2, false},
     };
     for (const auto& c : cases) {
@@ -254,15 +295,18 @@ TEST(CopyRawCalibCoeffs, CopiesUpToTheOrderAndZeroesTheRest) {
     for (const auto& c : cases) {
         RawCalibCoEffs source{};
         source.m_nOrder = c.order;
-        for (int i = 0; i < 6; ++i) source.m_dCoefficients[i] = 1.5 + i;
+        for (int i = 0; i < 6; ++i)
+            source.m_dCoefficients[i] = 1.5 + i;
         source.m_nType = c.type;
         std::memcpy(source.m_abReference, "ABCDEFGH", 8);
         CGenDataFile::CalibCoefficients target;
-        for (double& d : target.m_dCoefficients) d = -9.0;
+        for (double& d : target.m_dCoefficients)
+            d = -9.0;
         CAcquisitionExperiment::CopyRawCalibCoeffs(source, target);
         EXPECT_EQ(target.m_nOrder, c.storedOrder);
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(target.m_dCoefficients[i], i < c.copied ? 1.5 + i : 0.0) << c.order << " " << i;
+            EXPECT_EQ(target.m_dCoefficients[i], i < c.copied ? 1.5 + i : 0.0)
+                << c.order << " " << i;
         EXPECT_EQ(target.m_nType, c.flag);
         EXPECT_EQ(std::memcmp(target.m_abReference, "ABCDEFGH", 8), 0);
     }

@@ -66,7 +66,9 @@ public:
         log(std::string(#Name " ") + t(s));                                                        \
         return CGenDataFile::Name(s);                                                              \
     }
-    static std::string t(const char* s) { return s ? s : "(null)"; }
+    static std::string t(const char* s) {
+        return s ? s : "(null)";
+    }
 
     IW_RECORD_TEXT(SetJobCode)
     IW_RECORD_TEXT(SetTaskCode)
@@ -132,15 +134,16 @@ public:
         note('A', fn, st, fl, nf, lo, hi, rt, m, i, x, n);
         return CGenDataFile::StoreScan(fn, st, fl, nf, lo, hi, rt, m, i, fb, x, n, r1, r2);
     }
-    int StoreProfileScan(int fn, COptScanStats& st, SScanFlags& fl, UINT nf, double lo,
-                         double hi, double rt, const void* m, const void* i, const void* fb,
-                         const void* x, int n, int r1, int r2) override {
+    int StoreProfileScan(int fn, COptScanStats& st, SScanFlags& fl, UINT nf, double lo, double hi,
+                         double rt, const void* m, const void* i, const void* fb, const void* x,
+                         int n, int r1, int r2) override {
         note('B', fn, st, fl, nf, lo, hi, rt, m, i, x, n);
         return CGenDataFile::StoreProfileScan(fn, st, fl, nf, lo, hi, rt, m, i, fb, x, n, r1, r2);
     }
     int StoreAnalogScan(int s, int c, const void* block) override {
         double time = 0.0;
-        if ((c + 1) * s * 4 >= 8) std::memcpy(&time, block, 8);
+        if ((c + 1) * s * 4 >= 8)
+            std::memcpy(&time, block, 8);
         analogs.push_back({s, c, time});
         log("StoreAnalogScan");
         return CGenDataFile::StoreAnalogScan(s, c, block);
@@ -150,15 +153,29 @@ public:
     std::vector<std::string> named(const std::string& prefix) const {
         std::vector<std::string> out;
         for (const auto& c : calls)
-            if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
+            if (c.compare(0, prefix.size(), prefix) == 0)
+                out.push_back(c);
         return out;
     }
 
 private:
-    void note(char store, int fn, COptScanStats& st, SScanFlags& fl, UINT nf, double lo,
-              double hi, double rt, const void* m, const void* i, const void* x, int n) {
-        Scan s{store, fn, nf, lo, hi, rt, n, 0.0, 0.0f, x != nullptr, fl.GetAcquisitionFlags(),
-               st.IsSet(33), st.IsSet(34), st.GetValue(33), st.GetValue(34)};
+    void note(char store, int fn, COptScanStats& st, SScanFlags& fl, UINT nf, double lo, double hi,
+              double rt, const void* m, const void* i, const void* x, int n) {
+        Scan s{store,
+               fn,
+               nf,
+               lo,
+               hi,
+               rt,
+               n,
+               0.0,
+               0.0f,
+               x != nullptr,
+               fl.GetAcquisitionFlags(),
+               st.IsSet(33),
+               st.IsSet(34),
+               st.GetValue(33),
+               st.GetValue(34)};
         if (n > 0) {
             std::memcpy(&s.firstMass, m, 8);
             std::memcpy(&s.firstIntensity, i, 4);
@@ -169,10 +186,11 @@ private:
 };
 
 // Publishes one scan as the acquisition system would.
-inline bool publish(unsigned int function, double seconds, int kind, int subKind,
-                    int points = 3, bool mca = false, bool skip = false, int arrayPoints = -1,
+inline bool publish(unsigned int function, double seconds, int kind, int subKind, int points = 3,
+                    bool mca = false, bool skip = false, int arrayPoints = -1,
                     double firstMass = 100.0) {
-    if (arrayPoints < 0) arrayPoints = points;
+    if (arrayPoints < 0)
+        arrayPoints = points;
     const size_t n = static_cast<size_t>(arrayPoints);
     std::vector<double> masses(n), alt(n);
     std::vector<float> intensities(n), extra(n);

@@ -19,10 +19,10 @@ template <class T> T at(const unsigned char* record, int offset) {
 
 TEST(MSFunctionHeaderCodes, FunctionTypes) {
     const std::pair<int, int> cases[] = {
-        {1, 80},   {44, 80},  {2, 41},   {34, 41},  {54, 41},  {4, 2},    {5, 47},  {10, 47},
-        {6, 45},   {11, 6},   {17, 82},  {51, 82},  {18, 83},  {63, 83},  {19, 81}, {22, 81},
+        {1, 80},   {44, 80},  {2, 41},   {34, 41},  {54, 41},  {4, 2},    {5, 47},   {10, 47},
+        {6, 45},   {11, 6},   {17, 82},  {51, 82},  {18, 83},  {63, 83},  {19, 81},  {22, 81},
         {24, 110}, {25, 111}, {26, 112}, {47, 112}, {27, 113}, {65, 113}, {28, 114}, {67, 114},
-        {29, 115}, {66, 115}, {30, 116}, {31, 117}, {36, 118}, {46, 118}, {55, 30}, {56, 53},
+        {29, 115}, {66, 115}, {30, 116}, {31, 117}, {36, 118}, {46, 118}, {55, 30},  {56, 53},
         {57, 22},  {58, 14},  {59, 26},  {3, 0},    {0, 0},    {68, 0},   {-4, 0},
     };
     for (auto [type, code] : cases)
@@ -31,13 +31,14 @@ TEST(MSFunctionHeaderCodes, FunctionTypes) {
 }
 
 TEST(MSFunctionHeaderCodes, IonModesBothWaysAndPolarityAndChannelTime) {
-    const std::pair<int, int> modes[] = {{0, 14}, {1, 10}, {2, 15}, {3, 1}, {5, 2},
-                                         {11, 11}, {4, 0}, {12, 0}, {-1, 0}};
+    const std::pair<int, int> modes[] = {{0, 14},  {1, 10}, {2, 15}, {3, 1}, {5, 2},
+                                         {11, 11}, {4, 0},  {12, 0}, {-1, 0}};
     for (auto [mode, code] : modes)
         EXPECT_EQ(CMSFunctionHeader::ConvertFunctionIonModeToTRNIonMode(InstrumentIonMode(mode)),
                   code)
             << mode;
-    const std::pair<int, int> back[] = {{10, 1}, {11, 11}, {14, 0}, {15, 2}, {1, 1}, {2, 2}, {99, 99}};
+    const std::pair<int, int> back[] = {{10, 1}, {11, 11}, {14, 0}, {15, 2},
+                                        {1, 1},  {2, 2},   {99, 99}};
     for (auto [code, mode] : back)
         EXPECT_EQ(CMSFunctionHeader::ConvertTRNIonModeToFunctionIonMode(code), mode) << code;
     EXPECT_EQ(CMSFunctionHeader::ConvertFunctionPolarityToTRNNegPolarity(Polarity(0)), 1);
@@ -66,12 +67,14 @@ TEST_F(FunctionHeader, InitialiseFromAMethodFillsTheRecordAtItsOffsets) {
     ASSERT_EQ(e.Save(method), 1);
 
     CMSFunctionHeader h;
-    for (int i = 0; i < CMSFunctionHeader::kRecordSize; ++i) EXPECT_EQ(h.GetRecord()[i], 0);
+    for (int i = 0; i < CMSFunctionHeader::kRecordSize; ++i)
+        EXPECT_EQ(h.GetRecord()[i], 0);
     ASSERT_EQ(h.Initialise(method, 2), 1);
     const unsigned char* r = h.GetRecord();
     EXPECT_EQ(at<double>(r, 0), 121.5);
     EXPECT_EQ(at<double>(r, 8), 990.0);
-    for (int i = 16; i < 64; ++i) EXPECT_EQ(r[i], 0) << i;
+    for (int i = 16; i < 64; ++i)
+        EXPECT_EQ(r[i], 0) << i;
     EXPECT_EQ(at<double>(r, 64), 0.8);
     EXPECT_EQ(at<double>(r, 72), 0.02);
     EXPECT_EQ(at<int32_t>(r, 80), 30);

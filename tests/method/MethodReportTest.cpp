@@ -22,14 +22,16 @@ public:
 std::vector<std::string> page(CArray<CString, CString>* lines) {
     std::vector<std::string> out;
     if (lines)
-        for (const auto& l : *lines) out.push_back(l.str());
+        for (const auto& l : *lines)
+            out.push_back(l.str());
     return out;
 }
 
 // Experiment page lines with the date line's value blanked (it is the time of the last save).
 std::vector<std::string> experimentPage(CAcquisitionExperiment& e) {
     auto lines = page(e.GetExperimentParamStrings('\t'));
-    if (!lines.empty() && lines[0].rfind("Date\t", 0) == 0) lines[0] = "Date\t";
+    if (!lines.empty() && lines[0].rfind("Date\t", 0) == 0)
+        lines[0] = "Date\t";
     return lines;
 }
 
@@ -101,8 +103,8 @@ TEST(MethodReport, TimedEventsReplaceTheDivertValveLine) {
                             "Switch 4\tC", "Infusion\tOn", "Flow state\tLC",
                             "Flow rate\t10 " + micro + "l/min", "Reservoir\tR1", "Refill\tAuto",
                             "API Probe Delay Temp\t350 " + degree + "C", "\n",
-                            "Timed Events On\tYes", "Event 1\t1.50 min Divert valve To waste",
-                            "\n", "Number of Functions\t0"));
+                            "Timed Events On\tYes", "Event 1\t1.50 min Divert valve To waste", "\n",
+                            "Number of Functions\t0"));
 
     e.SetExperimentExtension(CountedPointer<CExperimentExtension>(new OtherExtension));
     auto lines = experimentPage(e);
@@ -149,9 +151,12 @@ TEST(MethodReport, FunctionPageAndParamStrings) {
     f->SetScanTime(0.25);
     auto lines = page(f->GetFunctionParamStrings(':'));
     ASSERT_EQ(lines.size(), 11u);
-    EXPECT_EQ(lines[0], "Function Type:" + CAcquisitionFunction::ConvertTypeToString(FunctionType(1)).str());
-    EXPECT_EQ(lines[1], "Data Format:" + CAcquisitionFunction::ConvertTypeToString(DataFormat(0)).str());
-    EXPECT_EQ(lines[2], "Ion Mode:" + CAcquisitionFunction::ConvertTypeToString(InstrumentIonMode(0)).str());
+    EXPECT_EQ(lines[0],
+              "Function Type:" + CAcquisitionFunction::ConvertTypeToString(FunctionType(1)).str());
+    EXPECT_EQ(lines[1],
+              "Data Format:" + CAcquisitionFunction::ConvertTypeToString(DataFormat(0)).str());
+    EXPECT_EQ(lines[2],
+              "Ion Mode:" + CAcquisitionFunction::ConvertTypeToString(InstrumentIonMode(0)).str());
     EXPECT_EQ(lines[3], "Polarity:" + CAcquisitionFunction::ConvertTypeToString(Polarity(1)).str());
     EXPECT_EQ(lines[4], "Start Mass:50.0");
     EXPECT_EQ(lines[5], "End Mass:800.0");

@@ -34,12 +34,15 @@ SimulatedAcquisitionFunction* add(SimulatedAcquisitionExperiment& e, double star
 std::string run(const std::string& command) {
     std::string out;
     FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return out;
+    if (!p)
+        return out;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
     int status = pclose(p);
-    if (status != 0) out += "\n[exit " + std::to_string(status) + "]";
+    if (status != 0)
+        out += "\n[exit " + std::to_string(status) + "]";
     return out;
 }
 
@@ -53,8 +56,8 @@ TEST_F(SimulatedRun, MixedPolarityLockMassMCAAndAnalogChannelsReadBack) {
     e.SetAnalogChannel(1, "UV", 1);
     e.SetAnalogChannel(4, "Pressure", 1);
     e.SetTimeOffset(0.5f);
-    add(e, 0.0, 1.0, Polarity(1), DataFormat(0), 0.4);            // plain scans
-    add(e, 0.0, 1.0, Polarity(0), DataFormat(1), 0.4);            // profile, other polarity
+    add(e, 0.0, 1.0, Polarity(1), DataFormat(0), 0.4);             // plain scans
+    add(e, 0.0, 1.0, Polarity(0), DataFormat(1), 0.4);             // profile, other polarity
     auto* mca = add(e, 0.5, 1.0, Polarity(0), DataFormat(2), 0.4); // summed, second half only
     mca->SetScansToSum(4);
 
@@ -102,8 +105,8 @@ TEST_F(SimulatedRun, MixedPolarityLockMassMCAAndAnalogChannelsReadBack) {
         kinds[s.function] = s.storeKind;
         first = std::min(first, s.retentionTime);
         last = std::max(last, s.retentionTime);
-        pointsOk = pointsOk && s.points == 100 && s.masses.front() >= 100.0 &&
-                   s.masses.back() <= 300.0;
+        pointsOk =
+            pointsOk && s.points == 100 && s.masses.front() >= 100.0 && s.masses.back() <= 300.0;
         return true;
     })) << r.error();
     EXPECT_FALSE(r.truncatedTail());

@@ -41,8 +41,8 @@ size_t writeRun(const std::string& dir) {
     COptScanStats stats;
     CGenDataFile::SScanFlags flags;
     for (int k = 0; k < 3; ++k)
-        w.StoreScan(1, stats, flags, 0, 1, 2, 0.1 * k, m.data(), i.data(), nullptr, nullptr, 10,
-                    0, 0);
+        w.StoreScan(1, stats, flags, 0, 1, 2, 0.1 * k, m.data(), i.data(), nullptr, nullptr, 10, 0,
+                    0);
     w.Close();
     return ionwright::raw::ScanFixedBytes + 10 * 12 + ionwright::raw::CrcBytes;
 }
@@ -56,7 +56,8 @@ struct Walk {
 
 Walk walk(const std::string& dir) {
     ionwright::RawDataReader r;
-    if (!r.open(dir)) return {false, 0, false, r.error()};
+    if (!r.open(dir))
+        return {false, 0, false, r.error()};
     size_t n = 0;
     bool ok = r.forEachScan([&](const ionwright::RawScan&) {
         ++n;
@@ -141,7 +142,8 @@ TEST(RawDataReader, ARecordWhoseSizesDisagreeWithItsCountsIsRejected) {
     e.f64(0), e.f64(0), e.f64(0);
     e.i32(0), e.i32(0);
     e.u32(8), e.u32(4), e.u32(0), e.u32(0);
-    for (size_t k = 0; k < ionwright::raw::StatCount; ++k) e.u8(0), e.f32(0);
+    for (size_t k = 0; k < ionwright::raw::StatCount; ++k)
+        e.u8(0), e.f32(0);
     e.f64(1), e.f32(1);
     e.patchU32(4, uint32_t(rec.size() + 4));
     e.u32(ionwright::raw::crc32(rec.data(), rec.size()));

@@ -41,7 +41,8 @@ ScanData makeScan(int points, int flagCount, double first) {
         d.intensities.push_back(float(1000 + i));
         d.extra.push_back(float(i) / 4);
     }
-    for (int i = 0; i < flagCount; ++i) d.flags.push_back((unsigned char)(i * 7));
+    for (int i = 0; i < flagCount; ++i)
+        d.flags.push_back((unsigned char)(i * 7));
     return d;
 }
 
@@ -91,27 +92,50 @@ TEST(RawDataWriter, HeaderLinesFollowTheFormatsInOrderWithCrLf) {
     for (size_t i = 0; i < text.size(); ++i)
         if (text[i] == '\n') {
             ++lf;
-            if (i > 0 && text[i - 1] == '\r') ++crlf;
+            if (i > 0 && text[i - 1] == '\r')
+                ++crlf;
         }
     EXPECT_EQ(lf, crlf);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 
-    const char* order[] = {"$$ Version: 01.00\r\n", "$$ Acquired Name: header\r\n",
-                           "$$ Acquired Date: ", "$$ Acquired Time: ", "$$ Job Code: J1\r\n",
-                           "$$ Task Code: ", "$$ User Name: ", "$$ Instrument: ",
-                           "$$ Conditions: ", "$$ Laboratory Name: ", "$$ Sample Description: ",
-                           "$$ Solvent Delay: 1.500000\r\n", "$$ Submitter: ", "$$ SampleID: ",
-                           "$$ Bottle Number: B7\r\n", "$$ Plate Desc: ", "$$ Cal MS1 Lag: 0\r\n",
-                           "$$ Cal MS1 Static: ", "$$ Cal MS1 Dynamic: ", "$$ Cal MS2 Lag: 0\r\n",
-                           "$$ Cal MS2 Static: ", "$$ Cal MS2 Dynamic: ", "$$ Resolved: \r\n",
+    const char* order[] = {"$$ Version: 01.00\r\n",
+                           "$$ Acquired Name: header\r\n",
+                           "$$ Acquired Date: ",
+                           "$$ Acquired Time: ",
+                           "$$ Job Code: J1\r\n",
+                           "$$ Task Code: ",
+                           "$$ User Name: ",
+                           "$$ Instrument: ",
+                           "$$ Conditions: ",
+                           "$$ Laboratory Name: ",
+                           "$$ Sample Description: ",
+                           "$$ Solvent Delay: 1.500000\r\n",
+                           "$$ Submitter: ",
+                           "$$ SampleID: ",
+                           "$$ Bottle Number: B7\r\n",
+                           "$$ Plate Desc: ",
+                           "$$ Cal MS1 Lag: 0\r\n",
+                           "$$ Cal MS1 Static: ",
+                           "$$ Cal MS1 Dynamic: ",
+                           "$$ Cal MS2 Lag: 0\r\n",
+                           "$$ Cal MS2 Static: ",
+                           "$$ Cal MS2 Dynamic: ",
+                           "$$ Resolved: \r\n",
                            "$$ Associated Datafile: second.raw\r\n",
-                           "$$ Cal MS1 Static Params: ", "$$ Cal MS1 Dynamic Params: ",
-                           "$$ Cal MS1 Fast Params: ", "$$ Cal MS2 Static Params: ",
-                           "$$ Cal MS2 Dynamic Params: ", "$$ Cal MS2 Fast Params: ",
-                           "$$ Cal Time: ", "$$ Cal Date: ", "$$ Processed: ",
+                           "$$ Cal MS1 Static Params: ",
+                           "$$ Cal MS1 Dynamic Params: ",
+                           "$$ Cal MS1 Fast Params: ",
+                           "$$ Cal MS2 Static Params: ",
+                           "$$ Cal MS2 Dynamic Params: ",
+                           "$$ Cal MS2 Fast Params: ",
+                           "$$ Cal Time: ",
+                           "$$ Cal Date: ",
+                           "$$ Processed: ",
                            "$$ Analog Channel 1 Offset: 0.250\r\n",
-                           "$$ Cal StdDev Function 1: 0.500000\r\n", "$$ PIC MRM Function:  \r\n",
-                           "$$ PIC Scan Function: ", "$$ Fluxtrain Func List: 3,0,9\r\n",
+                           "$$ Cal StdDev Function 1: 0.500000\r\n",
+                           "$$ PIC MRM Function:  \r\n",
+                           "$$ PIC Scan Function: ",
+                           "$$ Fluxtrain Func List: 3,0,9\r\n",
                            "$$ Calibration File: cal  file\r\n"};
     size_t at = 0;
     for (const char* expected : order) {

@@ -38,9 +38,11 @@ class ProgressBar {
 public:
     explicit ProgressBar(bool on) : on_(on) {}
     void show(double fraction, long long scans) {
-        if (!on_) return;
+        if (!on_)
+            return;
         int percent = int(fraction * 100.0);
-        if (percent == last_) return;
+        if (percent == last_)
+            return;
         last_ = percent;
         const int width = 40;
         int filled = percent * width / 100;
@@ -49,7 +51,8 @@ public:
         std::fflush(stderr);
     }
     void done() {
-        if (on_ && last_ >= 0) std::fputs("\n", stderr);
+        if (on_ && last_ >= 0)
+            std::fputs("\n", stderr);
     }
 
 private:
@@ -76,25 +79,27 @@ int acquire(const Args& input) {
     if (haveSeconds && !number(seconds, options.seconds))
         return fail("--seconds takes a positive number", 2);
     if (haveScans) {
-        if (!count(scans, n, 1000000000LL)) return fail("--scans takes a positive count", 2);
+        if (!count(scans, n, 1000000000LL))
+            return fail("--scans takes a positive count", 2);
         options.scans = n;
     }
     if (haveSample) {
-        if (!count(sample, n, 8)) return fail("--sample takes a sample from 1 to 8", 2);
+        if (!count(sample, n, 8))
+            return fail("--sample takes a sample from 1 to 8", 2);
         options.sample = int(n);
     }
     if (havePoints) {
         if (!count(points, n, ionwright::acqMaxPoints()))
-            return fail("--points takes a count from 1 to " +
-                            std::to_string(ionwright::acqMaxPoints()),
-                        2);
+            return fail(
+                "--points takes a count from 1 to " + std::to_string(ionwright::acqMaxPoints()), 2);
         options.points = int(n);
     }
 
     ionwright::SimulatedAcquisitionExperiment experiment;
     CString path(args[0]);
     try {
-        if (experiment.Read(path) != 1) return fail(args[0] + ": not a readable method");
+        if (experiment.Read(path) != 1)
+            return fail(args[0] + ": not a readable method");
     } catch (const std::exception& e) {
         return fail(args[0] + ": not a readable method: " + e.what());
     }
@@ -115,8 +120,10 @@ int acquire(const Args& input) {
         [&](double fraction) { bar.show(fraction, result.scans); });
     bar.done();
     int closed = writer.Close();
-    if (!ok) return fail(error);
-    if (closed != CGenDataFile::Success) return fail(writer.GetLastErrorText());
+    if (!ok)
+        return fail(error);
+    if (closed != CGenDataFile::Success)
+        return fail(writer.GetLastErrorText());
 
     std::cout << "acquired " << result.scans << " scans";
     if (!result.perFunction.empty()) {
@@ -129,15 +136,16 @@ int acquire(const Args& input) {
         std::cout << ")";
     }
     std::cout << " and " << result.analogBlocks << " analog blocks into " << writer.GetPath()
-              << ", " << result.seconds << " s of acquisition time\n";
+              << ", the last at " << result.seconds << " s\n";
     if (!result.configured)
         std::cout << "note: not every function could be described in the raw data file\n";
     return 0;
 }
 
-const Register reg({"acquire",
-                    "  acquire METHOD --out FILE.raw [--seconds S | --scans N] [--lock-mass]\n"
-                    "          [--sample N] [--points N] [--force]   a simulated run into a raw file",
-                    acquire});
+const Register
+    reg({"acquire",
+         "  acquire METHOD --out FILE.raw [--seconds S | --scans N] [--lock-mass]\n"
+         "          [--sample N] [--points N] [--force]   a simulated run into a raw file",
+         acquire});
 
 } // namespace

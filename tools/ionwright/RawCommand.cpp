@@ -21,36 +21,38 @@ std::string number(double v, const char* format = "%g") {
 
 int show(Args args) {
     bool listScans = takeFlag(args, "--scans");
-    if (args.size() != 1) return fail("usage: ionwright raw show FILE.raw [--scans]", 2);
+    if (args.size() != 1)
+        return fail("usage: ionwright raw show FILE.raw [--scans]", 2);
 
     ionwright::RawDataReader reader;
-    if (!reader.open(args[0])) return fail(reader.error());
+    if (!reader.open(args[0]))
+        return fail(reader.error());
 
     std::cout << "Raw data file: " << reader.path() << "\n\nHeader:\n";
     for (const auto& line : reader.headerLines())
-        if (!line.empty()) std::cout << "  " << line << "\n";
+        if (!line.empty())
+            std::cout << "  " << line << "\n";
 
     std::cout << "\nFunctions: " << reader.functions().size() << "\n";
     for (const auto& f : reader.functions())
         std::cout << "  " << f.number << ": ion mode code " << f.ionMode << ", data format code "
-                  << f.dataFormat << ", time " << number(f.startTime) << " to "
-                  << number(f.endTime) << " s, scan time " << number(f.scanTime)
-                  << " s, inter-scan delay " << number(f.interScanDelay) << " s"
-                  << (f.lockMass ? ", lock mass" : "") << "\n";
+                  << f.dataFormat << ", time " << number(f.startTime) << " to " << number(f.endTime)
+                  << " s, scan time " << number(f.scanTime) << " s, inter-scan delay "
+                  << number(f.interScanDelay) << " s" << (f.lockMass ? ", lock mass" : "") << "\n";
 
     std::cout << "\nAnalog channels: " << reader.analogChannels().size() << " (sample "
               << reader.analogSample() << ")\n";
     for (const auto& [channel, offset] : reader.analogOffsets())
         std::cout << "  offset " << channel + 1 << ": " << number(offset, "%.3f") << "\n";
     for (const auto& c : reader.analogChannels())
-        std::cout << "  " << c.channel << ": " << c.description << " (column " << c.column
-                  << ")\n";
+        std::cout << "  " << c.channel << ": " << c.description << " (column " << c.column << ")\n";
 
     long long total = 0, points = 0;
     std::map<uint32_t, long long> perFunction;
     double rtMin = 0, rtMax = 0;
     bool ok = reader.forEachScan([&](const ionwright::RawScan& s) {
-        if (total == 0) rtMin = rtMax = s.retentionTime;
+        if (total == 0)
+            rtMin = rtMax = s.retentionTime;
         rtMin = std::min(rtMin, s.retentionTime);
         rtMax = std::max(rtMax, s.retentionTime);
         ++total;
@@ -59,22 +61,23 @@ int show(Args args) {
         if (listScans)
             std::cout << (total == 1 ? "\n" : "") << "  scan " << total << ": function "
                       << s.function << ", " << (s.storeKind ? "profile" : "scan") << ", time "
-                      << number(s.retentionTime, "%.4f") << " min, mass "
-                      << number(s.lowMass) << " to " << number(s.highMass) << ", "
-                      << s.points << " points\n";
+                      << number(s.retentionTime, "%.4f") << " min, mass " << number(s.lowMass)
+                      << " to " << number(s.highMass) << ", " << s.points << " points\n";
         return true;
     });
-    if (!ok) return fail(reader.error());
+    if (!ok)
+        return fail(reader.error());
     bool tornScans = reader.truncatedTail();
 
     std::cout << "\nScans: " << total << "\n";
     for (const auto& [function, n] : perFunction)
         std::cout << "  function " << function << ": " << n << " scans\n";
     if (total > 0)
-        std::cout << "  retention time " << number(rtMin, "%.4f") << " to "
-                  << number(rtMax, "%.4f") << " min\n";
+        std::cout << "  retention time " << number(rtMin, "%.4f") << " to " << number(rtMax, "%.4f")
+                  << " min\n";
     std::cout << "  total points " << points << "\n";
-    if (tornScans) std::cout << "  (the last scan was cut short and is not counted)\n";
+    if (tornScans)
+        std::cout << "  (the last scan was cut short and is not counted)\n";
 
     long long analog = 0;
     if (!reader.forEachAnalogScan([&](const ionwright::RawAnalogScan&) {
@@ -88,7 +91,8 @@ int show(Args args) {
     return 0;
 }
 
-const Register reg({"raw", "  raw show FILE.raw [--scans]   header, functions and scans of a raw file",
+const Register reg({"raw",
+                    "  raw show FILE.raw [--scans]   header, functions and scans of a raw file",
                     [](const Args& args) {
                         if (args.empty() || args[0] != "show")
                             return fail("usage: ionwright raw show FILE.raw [--scans]", 2);

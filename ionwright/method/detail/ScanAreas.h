@@ -8,10 +8,10 @@ namespace ionwright::detail {
 
 // Which share entry holds which data area of a scan.
 enum ScanEntry {
-    kMassEntry = 2,        // f64 per point
-    kIntensityEntry = 3,   // f32 per point
-    kExtraEntry = 4,       // f32 per point, optional
-    kAltMassEntry = 5,     // f64 per point: the alternative mass area
+    kMassEntry = 2,      // f64 per point
+    kIntensityEntry = 3, // f32 per point
+    kExtraEntry = 4,     // f32 per point, optional
+    kAltMassEntry = 5,   // f64 per point: the alternative mass area
 };
 
 struct ScanAreas {

@@ -45,7 +45,8 @@ public:
     void f32(float v) { put(&v, 4); }
     void f64(double v) { put(&v, 8); }
     void bytes(const void* p, size_t n) {
-        if (n == 0) return;
+        if (n == 0)
+            return;
         const auto* b = static_cast<const unsigned char*>(p);
         out_.insert(out_.end(), b, b + n);
     }
@@ -56,7 +57,8 @@ public:
         } else {
             const auto* b = static_cast<const unsigned char*>(p);
             for (size_t i = 0; i < count; ++i)
-                for (size_t k = width; k-- > 0;) out_.push_back(b[i * width + k]);
+                for (size_t k = width; k-- > 0;)
+                    out_.push_back(b[i * width + k]);
         }
     }
     void patchU32(size_t at, uint32_t v) {
@@ -70,7 +72,8 @@ public:
             std::memcpy(dst, src, n);
         } else {
             const auto* s = static_cast<const unsigned char*>(src);
-            for (size_t i = 0; i < n; ++i) dst[i] = s[n - 1 - i];
+            for (size_t i = 0; i < n; ++i)
+                dst[i] = s[n - 1 - i];
         }
     }
 
@@ -129,7 +132,8 @@ public:
 private:
     void get(void* v, size_t n) {
         const unsigned char* at = take(n);
-        if (at) Encoder::le(at, static_cast<unsigned char*>(v), n);
+        if (at)
+            Encoder::le(at, static_cast<unsigned char*>(v), n);
     }
     const unsigned char* p_;
     size_t n_;
