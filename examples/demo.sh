@@ -24,3 +24,24 @@ if ionwright paramfile get "$method" 'Not Written' --cache >/dev/null; then
     exit 1
 fi
 echo "Not Written is absent (exit status 1), as a not-in-file value should be"
+
+echo
+"$(dirname "$0")/demo-acquire.sh"
+
+examples=$(cd "$(dirname "$0")" && pwd)
+echo
+echo "== Installation paths (from the registry store)"
+ionwright paths | head -12
+echo
+echo "== Instrument files"
+ionwright config show --dir "$examples/instrument" | head -15
+ionwright samplelist count --file "$examples/instrument/SampleListInterface.txt"
+ionwright hplc show "$examples/instrument/gradient.hplc"
+ionwright pattern show "$examples/instrument/raster.ptn" | head -8
+echo
+echo "== Status share between processes"
+ionwright status set 12 "Acquiring demo" --string
+echo "another process reads item 12: $(ionwright status get 12)"
+echo
+echo "== Simulated instrument for two seconds"
+ionwright simulate --instrument "$examples/simulated-instrument/instrument.ini" --seconds 2 | head -20

@@ -3,6 +3,7 @@
 #include <ionwright/platform/CString.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -44,6 +45,26 @@ std::string unescape(const std::string& s) {
     return out;
 }
 
+// The printf conversions of a text, in order ("%s %d" gives "sd"); "%%" is no conversion.
+std::string conversions(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') continue;
+        size_t j = i + 1;
+        while (j < text.size() && std::strchr("-+ #0123456789.*hlLqjzt", text[j])) {
+            if (text[j] == '*') out += '*';
+            ++j;
+        }
+        if (j >= text.size()) {
+            out += '?';
+            break;
+        }
+        if (text[j] != '%') out += text[j];
+        i = j;
+    }
+    return out;
+}
+
 // Called with the table's lock held.
 void load() {
     auto& t = table();
@@ -57,7 +78,19 @@ void load() {
         if (in) {
             std::stringstream ss;
             ss << in.rdbuf();
-            parseStringTable(ss.str(), addTo, &t.texts);
+            std::unordered_map<UINT, std::string> overrides;
+            parseStringTable(ss.str(), addTo, &overrides);
+            // Texts are used as printf formats, so an override must take exactly the arguments
+            // its callers pass: those of the built-in text, or none for a new id.
+            for (auto& [id, text] : overrides) {
+                auto built = t.texts.find(id);
+                std::string want = built == t.texts.end() ? std::string() : conversions(built->second);
+                if (conversions(text) == want) {
+                    t.texts[id] = std::move(text);
+                } else if (GetGlobalTraceLogLevel() >= 2) {
+                    TraceLine("String override %u ignored: its conversions differ from the built-in text", id);
+                }
+            }
         } else if (GetGlobalTraceLogLevel() >= 2) {
             TraceLine("String override file %s cannot be read", path);
         }

@@ -351,6 +351,26 @@ TEST_F(ResourceModule, OverrideFileReplacesSingleTexts) {
     EXPECT_EQ(ionwright::findStringResource(61000), nullptr);
 }
 
+TEST_F(ResourceModule, OverrideMustTakeTheArgumentsOfTheBuiltInText) {
+    namespace fs = std::filesystem;
+    const char* home = std::getenv("IONWRIGHT_HOME");
+    fs::path dir = fs::path(home ? home : fs::temp_directory_path().string()) / "strings";
+    fs::create_directories(dir);
+    fs::path file = dir / "formats.tsv";
+    const std::string openFailure = text(24200); // one %s: the path
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "24200\tDatei %s %s %n\n"      // more conversions than callers pass
+            << "24201\tKann %s nicht anlegen (100%%)\n" // same conversions: taken
+            << "61001\tnew text with %s\n";   // a new id takes no arguments
+    }
+    setenv("IONWRIGHT_STRINGS", file.c_str(), 1);
+    ionwright::reloadStringResources();
+    EXPECT_EQ(text(24200), openFailure);
+    EXPECT_EQ(text(24201), "Kann %s nicht anlegen (100%%)");
+    EXPECT_EQ(ionwright::findStringResource(61001), nullptr);
+}
+
 TEST(ResourceTable, MalformedLinesAreSkippedAndReported) {
     std::map<UINT, std::string> got;
     auto add = [](void* ctx, UINT id, std::string t) {
