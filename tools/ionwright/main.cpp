@@ -11,8 +11,12 @@ static std::vector<Command>& table() {
     return t;
 }
 
-Register::Register(Command c) { table().push_back(std::move(c)); }
-const std::vector<Command>& commands() { return table(); }
+Register::Register(Command c) {
+    table().push_back(std::move(c));
+}
+const std::vector<Command>& commands() {
+    return table();
+}
 
 int fail(const std::string& message, int status) {
     std::cerr << "ionwright: " << message << "\n";
@@ -22,7 +26,8 @@ int fail(const std::string& message, int status) {
 bool takeOption(Args& args, const std::string& name, std::string& value) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == name) {
-            if (i + 1 >= args.size()) return false;
+            if (i + 1 >= args.size())
+                return false;
             value = args[i + 1];
             args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
             return true;
@@ -45,7 +50,8 @@ static void usage(std::ostream& out) {
     out << "usage: ionwright <command> [arguments]\n\n"
            "  --help                 this text\n"
            "  --version              the library version\n";
-    for (const auto& c : commands()) out << c.summary << "\n";
+    for (const auto& c : commands())
+        out << c.summary << "\n";
 }
 
 } // namespace ionwright::cli
