@@ -283,11 +283,12 @@ TEST_F(AcquisitionShareTest, ReaderNeverSeesAHalfWrittenScan) {
         }
         _exit(0);
     }
-    int torn = 0, seen = 0;
-    for (int i = 0; i < 3000; ++i) {
+    int torn = 0, seen = 0, status = 0;
+    bool running = true;
+    while (running) {
+        running = waitpid(pid, &status, WNOHANG) == 0;
         CAcquisitionInterfaceShare share;
-        if (!CAcquisitionInterfaceShare::IsScanAvailable())
-            continue;
+        if (!CAcquisitionInterfaceShare::IsScanAvailable()) continue;
         ++seen;
         double t = CAcquisitionInterfaceShare::GetScanRecord()->dTime;
         auto* a = static_cast<const float*>(CAcquisitionInterfaceShare::GetEntryData(2));
@@ -296,8 +297,6 @@ TEST_F(AcquisitionShareTest, ReaderNeverSeesAHalfWrittenScan) {
             a[points - 1] != t || b[points / 2] != t)
             ++torn;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
     EXPECT_GT(seen, 0);
     EXPECT_EQ(torn, 0);
 }

@@ -3,10 +3,12 @@
 // runs code in a child process.
 #include <ionwright/outside/AcquisitionInterfaceShare.h>
 #include <ionwright/outside/StatusShare.h>
+#include <ionwright/outside/detail/SharedMemory.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
@@ -22,6 +24,7 @@ protected:
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         prefix_ = base + "_" + name + "_" + std::to_string(getpid());
         setenv("IONWRIGHT_SHM_PREFIX", prefix_.c_str(), 1);
+        ionwright::shm::refreshPrefix();
     }
     void TearDown() override {
         ionwright::removeAcquisitionShare();
@@ -39,3 +42,14 @@ protected:
     }
     std::string prefix_;
 };
+
+// The repository root and the built command-line tool, also when the environment lacks them.
+inline std::string sourceDir() {
+    const char* s = std::getenv("IONWRIGHT_SOURCE_DIR");
+    if (s && *s)
+        return s;
+    std::string here = __FILE__; // <root>/tests/outside/StoreFixture.h
+    for (int i = 0; i < 3; ++i)
+        here = here.substr(0, here.find_last_of('/'));
+    return here;
+}

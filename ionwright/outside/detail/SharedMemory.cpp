@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <mutex>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -93,9 +94,40 @@ void retire(const std::string& name) {
 
 } // namespace
 
-std::string prefix() {
+namespace {
+std::mutex g_prefixMutex;
+std::string g_prefix;
+std::atomic<uint64_t> g_prefixGeneration{0}; // 0: not read yet
+
+std::string readPrefix() {
     const char* p = std::getenv("IONWRIGHT_SHM_PREFIX");
     return (p && *p) ? std::string(p) : std::string("ionwright");
+}
+
+uint64_t prefixGeneration() {
+    uint64_t g = g_prefixGeneration.load(std::memory_order_acquire);
+    if (g)
+        return g;
+    std::lock_guard<std::mutex> lock(g_prefixMutex);
+    if (g_prefixGeneration.load() == 0) {
+        g_prefix = readPrefix();
+        g_prefixGeneration.store(1, std::memory_order_release);
+    }
+    return g_prefixGeneration.load();
+}
+} // namespace
+
+std::string prefix() {
+    prefixGeneration();
+    std::lock_guard<std::mutex> lock(g_prefixMutex);
+    return g_prefix;
+}
+
+void refreshPrefix() {
+    prefixGeneration();
+    std::lock_guard<std::mutex> lock(g_prefixMutex);
+    g_prefix = readPrefix();
+    g_prefixGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::string objectName(std::string_view kind, std::string_view name) {
@@ -249,11 +281,13 @@ std::shared_ptr<Mapping> openStore(const std::string& name, const StoreLayout& l
 }
 
 std::shared_ptr<Mapping> StoreCache::get(OpenMode mode, std::string* error) {
-    std::string name = objectName(kind_);
+    // The common case costs two flags: same prefix, block still in use.
+    uint64_t generation = prefixGeneration();
     std::lock_guard<std::mutex> lock(mutex_);
-    if (mapping_ && name == name_ &&
+    if (mapping_ && generation_ == generation &&
         mapping_->at<StoreHeader>(0)->retired.load(std::memory_order_acquire) == 0)
         return mapping_;
+    std::string name = objectName(kind_);
     std::string err;
     auto m =
         openStore(name, layout_(), mode == OpenMode::FreshReplace ? OpenMode::Replace : mode, err);
@@ -262,6 +296,7 @@ std::shared_ptr<Mapping> StoreCache::get(OpenMode mode, std::string* error) {
             *error = err;
         return nullptr;
     }
+    generation_ = generation;
     name_ = name;
     mapping_ = m;
     return m;
@@ -271,6 +306,7 @@ void StoreCache::reset() {
     std::lock_guard<std::mutex> lock(mutex_);
     mapping_.reset();
     name_.clear();
+    generation_ = 0;
 }
 
 void initSharedMutex(pthread_mutex_t* m) {
@@ -297,27 +333,16 @@ SharedLock::~SharedLock() {
         pthread_mutex_unlock(m_);
 }
 
-bool seqRead(std::atomic<uint32_t>& seq, pthread_mutex_t* writers,
-             const std::function<void()>& copy) {
-    for (int i = 0; i < 4000; ++i) {
-        uint32_t s1 = seq.load(std::memory_order_acquire);
-        if (s1 & 1u) {
-            if (i > 64)
-                sched_yield();
-            continue;
-        }
-        copy();
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (seq.load(std::memory_order_relaxed) == s1)
-            return true;
-    }
-    SharedLock lock(writers);
-    if (!lock.locked())
-        return false;
+void seqYield(int attempt) {
+    if (attempt > 64)
+        sched_yield();
+}
+
+// Called with the writers' lock held: a sequence left odd belongs to a writer that died.
+bool seqReadLocked(std::atomic<uint32_t>& seq, pthread_mutex_t*) {
     uint32_t s = seq.load(std::memory_order_relaxed);
     if (s & 1u)
         seq.store(s + 1, std::memory_order_release);
-    copy();
     return true;
 }
 

@@ -14,8 +14,10 @@
 
 namespace ionwright::shm {
 
-// $IONWRIGHT_SHM_PREFIX, default "ionwright".
+// $IONWRIGHT_SHM_PREFIX, default "ionwright", read once; refreshPrefix reads it again (a test
+// or host that changes it) and makes every store reopen under the new prefix.
 std::string prefix();
+void refreshPrefix();
 // "/<prefix>.<kind>.<name>": characters that a POSIX name cannot hold are escaped, and a name
 // too long for the system is shortened with a hash of the whole.
 std::string objectName(std::string_view kind, std::string_view name = {});
@@ -93,6 +95,7 @@ private:
     std::string kind_;
     std::function<StoreLayout()> layout_;
     std::mutex mutex_;
+    uint64_t generation_ = 0; // of the prefix the mapping was opened under
     std::string name_;
     std::shared_ptr<Mapping> mapping_;
 };
@@ -130,8 +133,28 @@ inline void seqEndWrite(std::atomic<uint32_t>& seq, uint32_t odd) {
 }
 // Runs `copy` until it saw a stable region; after many tries it copies under the writers'
 // lock instead, which also recovers a region left odd by a writer that died.
-bool seqRead(std::atomic<uint32_t>& seq, pthread_mutex_t* writers,
-             const std::function<void()>& copy);
+void seqYield(int attempt);
+bool seqReadLocked(std::atomic<uint32_t>& seq, pthread_mutex_t* writers);
+template <class Copy>
+bool seqRead(std::atomic<uint32_t>& seq, pthread_mutex_t* writers, Copy&& copy) {
+    for (int i = 0; i < 4000; ++i) {
+        uint32_t s1 = seq.load(std::memory_order_acquire);
+        if (s1 & 1u) {
+            seqYield(i);
+            continue;
+        }
+        copy();
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (seq.load(std::memory_order_relaxed) == s1)
+            return true;
+    }
+    SharedLock lock(writers);
+    if (!lock.locked())
+        return false;
+    seqReadLocked(seq, writers);
+    copy();
+    return true;
+}
 
 // Futex on a 32-bit word in shared memory: waits while *word == expected, or until timeout.
 void futexWait(std::atomic<uint32_t>& word, uint32_t expected, int timeoutMs);

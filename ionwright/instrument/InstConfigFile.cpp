@@ -1,0 +1,247 @@
+#include <ionwright/instrument/InstConfigFile.h>
+
+#include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/instrument/RegControl.h>
+#include <ionwright/instrument/detail/ConfigPasswords.h>
+#include <ionwright/outside/ResourceModule.h>
+
+namespace {
+// The configuration holds passwords: owner and group only. The group keeps write access
+// because a parameter file is opened for reading and appending.
+constexpr int kConfigFileMode = 0660;
+
+constexpr UINT kHeading = 24001;
+constexpr UINT kPeakValue3 = 26501, kPeakValue4 = 26502, kPeakValue1 = 26503, kPeakValue2 = 26504,
+               kPeakValue5 = 26505, kPeakValue6 = 26506;
+
+CString blockName(const char* format, int k) {
+    CString s;
+    s.Format(format, k);
+    return s;
+}
+} // namespace
+
+CInstConfigFile::CInstConfigFile() : CParameterFile(false) {
+    setFileMode(kConfigFileMode);
+    m_strInstrumentPassword = ionwright::defaultInstrumentPassword();
+    m_strDevelopmentPassword = ionwright::defaultDevelopmentPassword();
+    CInstConfigFile::CustomiseDefaults();
+}
+
+CInstConfigFile::~CInstConfigFile() {
+    delete m_pPrintingStrings;
+    m_pPrintingStrings = nullptr;
+}
+
+void CInstConfigFile::CustomiseDefaults() {}
+
+void CInstConfigFile::SetInstrumentPassword(const CString& password) {
+    if (!password.IsEmpty())
+        m_strInstrumentPassword = password;
+}
+
+void CInstConfigFile::SetDevelopmentPassword(const CString& password) {
+    if (!password.IsEmpty())
+        m_strDevelopmentPassword = password;
+}
+
+int CInstConfigFile::Read() {
+    CString path = CMSDefinitions::GetDefaultConfigFilepath();
+    if (!Open(path))
+        return 0;
+
+    // A missing or unconvertible entry leaves its field as it was.
+    FindAndReadEntry(24030u, m_nIntE, "", "");
+    FindAndReadEntry(24031u, m_nIntF, "", "");
+    FindAndReadEntry(24032u, m_dDoubleB, "", "");
+    FindAndReadEntry(24039u, m_nIntG, "", "");
+    FindAndReadEntry(24040u, m_nIntH, "", "");
+    FindAndReadEntry(24041u, m_dDoubleC, "", "");
+    FindAndReadEntry(24042u, m_dDoubleD, "", "");
+    FindAndReadEntry(24043u, m_dDoubleE, "", "");
+    FindAndReadEntry(24045u, m_nIntI, "", "");
+    FindAndReadEntry(24046u, m_dDoubleF, "", "");
+    FindAndReadEntry(24047u, m_dDoubleG, "", "");
+    FindAndReadEntry(24002u, m_strGeneralTextA, "", "");
+    FindAndReadEntry(24005u, m_nUnsignedA, "", "");
+    FindAndReadEntry(24006u, m_nUnsignedB, "", "");
+    FindAndReadEntry(24007u, m_nUnsignedC, "", "");
+    FindAndReadEntry(24008u, m_nUnsignedD, "", "");
+    FindAndReadEntry(24009u, m_nUnsignedE, "", "");
+    FindAndReadEntry(24010u, m_strNameC, "", "");
+    FindAndReadEntry(24011u, m_strNameD, "", "");
+    FindAndReadEntry(24018u, m_nIntC, "", "");
+    FindAndReadEntry(24012u, m_dDoubleA, "", "");
+    FindAndReadEntry(24019u, m_nIntA, "", "");
+    FindAndReadEntry(24021u, m_nIntB, "", "");
+    FindAndReadEntry(24013u, m_nUnsignedH, "", "");
+    FindAndReadEntry(24014u, m_nUnsignedI, "", "");
+    FindAndReadEntry(24015u, m_nUnsignedJ, "", "");
+    FindAndReadEntry(24016u, m_nUnsignedK, "", "");
+    FindAndReadEntry(24017u, m_nUnsignedL, "", "");
+    FindAndReadEntry(24204u, m_nUnsignedF, "", "");
+    FindAndReadEntry(24205u, m_nIntD, "", "");
+    FindAndReadEntry(24206u, m_nUnsignedG, "", "");
+    FindAndReadEntry(24044u, m_strGeneralTextB, "", "");
+    FindAndReadEntry(24033u, m_strInstrumentNameIdentifier, "", "");
+    FindAndReadEntry(50733u, m_strInstrumentPassword, "", "");
+    FindAndReadEntry(50741u, m_strDevelopmentPassword, "", "");
+
+    for (int k = 0; k < kPeakDisplayBlocks; ++k) {
+        CString section = blockName("PeakDisplay%d", k);
+        CString end = blockName("EndOfPeakDisplay%d", k);
+        // Without its heading the search would run over the whole file and hand this record
+        // the entries of another block.
+        ReadBufferEntries(section, end);
+        if (lineBlockHeading() != section)
+            continue;
+        PeakDisplay& p = m_PeakDisplay[k];
+        FindAndReadEntry(kPeakValue3, p.nValue3, section, end);
+        FindAndReadEntry(kPeakValue4, p.nValue4, section, end);
+        FindAndReadEntry(kPeakValue1, p.dValue1, section, end);
+        FindAndReadEntry(kPeakValue2, p.dValue2, section, end);
+        FindAndReadEntry(kPeakValue5, p.dValue5, section, end);
+        FindAndReadEntry(kPeakValue6, p.dValue6, section, end);
+    }
+
+    m_nReadFlag = 1;
+    Close();
+    return 1;
+}
+
+int CInstConfigFile::Write() {
+    CString path = m_nBackupFlag ? CMSDefinitions::GetDefaultConfigBackupFilepath()
+                                 : CMSDefinitions::GetDefaultConfigFilepath();
+    if (!New(path))
+        return 0;
+
+    OutputHeading(kHeading);
+    OutputLine(1);
+    OutputParameter(24002u, m_strGeneralTextA);
+    OutputLine(1);
+    OutputParameter(24030u, m_nIntE);
+    OutputParameter(24031u, m_nIntF);
+    OutputParameter(24039u, m_nIntG);
+    OutputParameter(24040u, m_nIntH);
+    OutputParameter(24041u, m_dDoubleC);
+    OutputParameter(24042u, m_dDoubleD);
+    OutputParameter(24043u, m_dDoubleE);
+    OutputParameter(24045u, m_nIntI);
+    OutputParameter(24046u, m_dDoubleF);
+    OutputParameter(24047u, m_dDoubleG);
+    OutputParameter(24032u, m_dDoubleB);
+    OutputLine(1);
+    OutputParameter(24005u, m_nUnsignedA);
+    OutputParameter(24006u, m_nUnsignedB);
+    OutputParameter(24007u, m_nUnsignedC);
+    OutputParameter(24008u, m_nUnsignedD);
+    OutputParameter(24009u, m_nUnsignedE);
+    OutputParameter(24010u, m_strNameC);
+    OutputParameter(24011u, m_strNameD);
+    OutputParameter(24018u, m_nIntC);
+    OutputParameter(24012u, m_dDoubleA);
+    OutputParameter(24019u, m_nIntA);
+    OutputParameter(24021u, m_nIntB);
+    OutputParameter(24013u, m_nUnsignedH);
+    OutputParameter(24014u, m_nUnsignedI);
+    OutputParameter(24015u, m_nUnsignedJ);
+    OutputParameter(24016u, m_nUnsignedK);
+    OutputParameter(24017u, m_nUnsignedL);
+    OutputParameter(24204u, m_nUnsignedF);
+    OutputParameter(24205u, m_nIntD);
+    OutputParameter(24206u, m_nUnsignedG);
+    OutputParameter(24033u, m_strInstrumentNameIdentifier);
+    OutputParameter(24044u, m_strGeneralTextB);
+    OutputParameter(50733u, m_strInstrumentPassword);
+    OutputParameter(50741u, m_strDevelopmentPassword);
+
+    for (int k = 0; k < kPeakDisplayBlocks; ++k) {
+        const PeakDisplay& p = m_PeakDisplay[k];
+        OutputLine(1);
+        OutputHeading(blockName("PeakDisplay%d", k));
+        OutputParameter(kPeakValue3, int(p.nValue3));
+        OutputParameter(kPeakValue4, p.nValue4);
+        OutputParameter(kPeakValue1, p.dValue1);
+        OutputParameter(kPeakValue2, p.dValue2);
+        OutputParameter(kPeakValue5, p.dValue5);
+        OutputParameter(kPeakValue6, p.dValue6);
+        OutputHeading(blockName("EndOfPeakDisplay%d", k));
+    }
+
+    return Close(true) ? 1 : 0;
+}
+
+int CInstConfigFile::WriteBackupFile() {
+    m_nBackupFlag = 1;
+    int result = Write();
+    m_nBackupFlag = 0;
+    return result;
+}
+
+CStringList* CInstConfigFile::GetPrintingStrings(char) {
+    delete m_pPrintingStrings;
+    m_pPrintingStrings = new (std::nothrow) CStringList;
+    return m_pPrintingStrings;
+}
+
+HKEY CInstConfigFile::GetRegistryKeyEx(CString path, HKEY parent) {
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    if (RegCreateKeyEx(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+                       nullptr, &key, &disposition) != ERROR_SUCCESS)
+        return nullptr;
+    RegCloseKey(parent);
+    return key;
+}
+
+int CInstConfigFile::RegReadString(HKEY key, CString valueName, CString& value) {
+    return CRegControl::RegReadString(key, valueName, value);
+}
+
+CString CInstConfigFile::GetInstrument() {
+    CString instrument = "Generic";
+    if (HKEY key = GetRegistryKeyEx("Software\\Dravix\\", HKEY_LOCAL_MACHINE)) {
+        RegReadString(key, "Instrument", instrument);
+        RegCloseKey(key);
+    }
+    return instrument;
+}
+
+CString CInstConfigFile::GetInstrumentRegistryValue(const CString& valueName) {
+    CString value = "0";
+    if (HKEY key = GetRegistryKeyEx("Software\\Dravix\\" + GetInstrument(), HKEY_LOCAL_MACHINE)) {
+        RegReadString(key, valueName, value);
+        RegCloseKey(key);
+    }
+    return value;
+}
+
+CString CInstConfigFile::MakeParamString(unsigned int labelId, char c, double value,
+                                         unsigned int decimals) {
+    return MakeParamString(labelId, 1u, c, value, decimals);
+}
+
+CString CInstConfigFile::MakeParamString(unsigned int labelId, unsigned int count, char c,
+                                         double value, unsigned int decimals) {
+    ionwright::ResourceContextGuard guard;
+    CString line(ionwright::loadStringResource(labelId));
+    line += CString(c, int(count));
+    line.AppendFormat("%.*f", int(decimals), value);
+    return line;
+}
+
+CString CInstConfigFile::MakeString(CString label, char c, int count, double value) {
+    CString line = label;
+    if (count > 0)
+        line += CString(c, count);
+    line.AppendFormat("%.1f", value);
+    return line;
+}
+
+CString CInstConfigFile::MakeString(CString label, char c, int count, CString& text) {
+    CString line = label;
+    if (count > 0)
+        line += CString(c, count);
+    line += text;
+    return line;
+}

@@ -1,0 +1,202 @@
+#include "InstFilesTestUtil.h"
+
+#include <ionwright/instrument/PatternFile.h>
+
+#include <ionwright/platform/MessageBox.h>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace {
+
+using ionwright::MessageBoxRecorder;
+using iwtest::scratchDir;
+using iwtest::writeText;
+
+TEST(PatternFile, ReadsAPointAndWritesItBackInSixDecimals) {
+    std::string dir = scratchDir();
+    writeText(dir + "/a.ptn", "1.5,2.5,1,3\n");
+    CPatternFile p;
+    ASSERT_TRUE(p.Read(CString(dir + "/a.ptn")));
+    ASSERT_EQ(p.GetNumberOfEntries(), 1);
+    EXPECT_DOUBLE_EQ(p.GetXCoordinate(0), 1.5);
+    EXPECT_DOUBLE_EQ(p.GetYCoordinate(0), 2.5);
+    EXPECT_EQ(p.GetLaserState(0), 1);
+    EXPECT_EQ(p.GetLaserWidth(0), 3);
+
+    ASSERT_TRUE(p.Write(CString(dir + "/b.ptn")));
+    EXPECT_EQ(iwtest::readText(dir + "/b.ptn"), "1.500000,2.500000,1,3\n");
+}
+
+TEST(PatternFile, WriteThenReadKeepsEveryPointInOrder) {
+    std::string path = scratchDir() + "/round.ptn";
+    CPatternFile out;
+    for (int i = 0; i < 50; ++i)
+        out.AddLaserPoint(PatternPoint{-4.5 + i * 0.125, 3.0 - i * 0.0625, i % 2, 100 - i});
+    ASSERT_TRUE(out.Write(CString(path)));
+    CPatternFile in;
+    ASSERT_TRUE(in.Read(CString(path)));
+    ASSERT_EQ(in.GetNumberOfEntries(), 50);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_DOUBLE_EQ(in.GetXCoordinate(i), -4.5 + i * 0.125);
+        EXPECT_DOUBLE_EQ(in.GetYCoordinate(i), 3.0 - i * 0.0625);
+        EXPECT_EQ(in.GetLaserState(i), i % 2);
+        EXPECT_EQ(in.GetLaserWidth(i), 100 - i);
+    }
+}
+
+TEST(PatternFile, ReadsWindowsLineEndsAndALastLineWithoutLineEnd) {
+    std::string path = scratchDir() + "/crlf.ptn";
+    writeText(path, "1.0,2.0,1,5\r\n-3.25,4.5,0,7\r\n5,6,1,9");
+    MessageBoxRecorder log;
+    CPatternFile p;
+    ASSERT_TRUE(p.Read(CString(path)));
+    EXPECT_EQ(log.count(), 0u);
+    ASSERT_EQ(p.GetNumberOfEntries(), 3);
+    EXPECT_DOUBLE_EQ(p.GetXCoordinate(1), -3.25);
+    EXPECT_EQ(p.GetLaserWidth(2), 9);
+}
+
+TEST(PatternFile, AMalformedLineEndsTheReadingAndKeepsThePointsBefore) {
+    std::string path = scratchDir() + "/bad.ptn";
+    writeText(path, "1,2,1,1\n3,4,1,1\n5;6;1;1\n7,8,1,1\n");
+    MessageBoxRecorder log;
+    CPatternFile p;
+    p.AddLaserPoint(PatternPoint{9, 9, 9, 9});
+    EXPECT_TRUE(p.Read(CString(path)));
+    EXPECT_EQ(p.GetNumberOfEntries(), 2);
+    ASSERT_EQ(log.count(), 1u);
+    EXPECT_EQ(log.shown()[0].text, "Error Reading File");
+    EXPECT_EQ(log.shown()[0].caption, "Pattern File");
+    EXPECT_EQ(log.shown()[0].style & ~MB_SYSTEMMODAL, MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+}
+
+TEST(PatternFile, AnEmptyLineCountsAsMalformed) {
+    std::string path = scratchDir() + "/blank.ptn";
+    writeText(path, "1,2,1,1\n\n3,4,1,1\n");
+    MessageBoxRecorder log;
+    CPatternFile p;
+    EXPECT_TRUE(p.Read(CString(path)));
+    EXPECT_EQ(p.GetNumberOfEntries(), 1);
+    EXPECT_EQ(log.count(), 1u);
+}
+
+TEST(PatternFile, ParsesLikeTheScanFormat) {
+    struct Case {
+        const char* line;
+        bool ok;
+        PatternPoint p;
+    };
+    const Case cases[] = {
+        {"1.5,2.5,1,3", true, {1.5, 2.5, 1, 3}},
+        {"  1.5, 2.5,\t1, 3", true, {1.5, 2.5, 1, 3}}, // white space before numbers
+        {"+1e2,-2.5E-1,-1,+4 trailing", true, {100, -0.25, -1, 4}},
+        {"1,2,3,4,5", true, {1, 2, 3, 4}}, // more than four values
+        {"1.5 ,2.5,1,3", false, {}},       // nothing before a comma
+        {"1.5,2.5,1", false, {}},
+        {"1.5,2.5,1.7,3", false, {}}, // the state is an integer
+        {"1,2,2147483647,-2147483648", true, {1, 2, 2147483647, -2147483647 - 1}},
+        {"1,2,2147483648,0", false, {}}, // beyond 32 bits
+        {"+-1,2,3,4", false, {}},
+        {"1,2,3,+-4", false, {}},
+        {"x,2,3,4", false, {}},
+        {"", false, {}},
+        {"\n", false, {}},
+    };
+    for (const Case& c : cases) {
+        PatternPoint p{-7, -7, -7, -7};
+        EXPECT_EQ(CPatternFile::ParseLine(c.line, p), c.ok) << c.line;
+        if (!c.ok) {
+            EXPECT_EQ(p.nLaserState, -7) << c.line;
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(p.x, c.p.x) << c.line;
+        EXPECT_DOUBLE_EQ(p.y, c.p.y) << c.line;
+        EXPECT_EQ(p.nLaserState, c.p.nLaserState) << c.line;
+        EXPECT_EQ(p.nLaserWidth, c.p.nLaserWidth) << c.line;
+    }
+}
+
+TEST(PatternFile, NumbersDoNotDependOnTheLocale) {
+    const char* set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    if (!set)
+        set = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    if (!set)
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    PatternPoint p;
+    bool ok = CPatternFile::ParseLine("1.5,2.25,1,3", p);
+    CString line = CPatternFile::FormatLine(PatternPoint{1.5, 2.25, 1, 3});
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_TRUE(ok);
+    EXPECT_DOUBLE_EQ(p.y, 2.25);
+    EXPECT_EQ(line, "1.500000,2.250000,1,3");
+}
+
+TEST(PatternFile, InvalidIndexesGiveMinusOne) {
+    CPatternFile p;
+    p.AddLaserPoint(PatternPoint{1, 2, 3, 4});
+    for (int i : {-1, 1, 1000}) {
+        EXPECT_EQ(p.GetXCoordinate(i), -1.0);
+        EXPECT_EQ(p.GetYCoordinate(i), -1.0);
+        EXPECT_EQ(p.GetLaserState(i), -1);
+        EXPECT_EQ(p.GetLaserWidth(i), -1);
+    }
+}
+
+TEST(PatternFile, WritingAnEmptyPatternLeavesTheFileAlone) {
+    std::string path = scratchDir() + "/keep.ptn";
+    writeText(path, "1,2,3,4\n");
+    CPatternFile p;
+    EXPECT_TRUE(p.Write(CString(path)));
+    EXPECT_EQ(iwtest::readText(path), "1,2,3,4\n");
+}
+
+TEST(PatternFile, OpenFailuresAreReportedWithTheName) {
+    std::string dir = scratchDir();
+    MessageBoxRecorder log;
+    CPatternFile p;
+    p.AddLaserPoint(PatternPoint{1, 2, 3, 4});
+    EXPECT_FALSE(p.Read(CString(dir + "/absent.ptn")));
+    EXPECT_EQ(p.GetNumberOfEntries(), 1);
+    EXPECT_FALSE(p.Write(CString(dir + "/no/folder/x.ptn")));
+    EXPECT_FALSE(p.Read(CString()));
+    ASSERT_EQ(log.count(), 3u);
+    EXPECT_EQ(log.shown()[0].text, "Failed to Open Pattern File:\n" + dir + "/absent.ptn");
+    EXPECT_EQ(log.shown()[0].caption, "Pattern File");
+    EXPECT_EQ(log.shown()[2].text, "Failed to Open Pattern File:\n");
+}
+
+TEST(PatternFile, FileFoundOnlyForReadableFiles) {
+    std::string dir = scratchDir();
+    writeText(dir + "/here.ptn", "");
+    CPatternFile p;
+    EXPECT_TRUE(p.FileFound(CString(dir + "/here.ptn")));
+    EXPECT_FALSE(p.FileFound(CString(dir + "/gone.ptn")));
+    EXPECT_FALSE(p.FileFound(CString()));
+}
+
+TEST(PatternFile, TheShippedExampleReads) {
+    std::string path =
+        std::string(std::getenv("IONWRIGHT_SOURCE_DIR")) + "/examples/instrument/raster.ptn";
+    MessageBoxRecorder log;
+    CPatternFile p;
+    ASSERT_TRUE(p.Read(CString(path)));
+    EXPECT_EQ(p.GetNumberOfEntries(), 97);
+    EXPECT_EQ(log.count(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PatternCommand, ShowsTheExampleAndFailsOnAMissingFile) {
+    auto r = iwtest::runCli({"pattern", "show", iwtest::example("raster.ptn")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("97 points\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("     0      -4.500000      -3.000000      1      3"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(iwtest::runCli({"pattern", "show", iwtest::scratchDir() + "/none.ptn"}).status, 1);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#include <ionwright/services/DataWatcherList.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+struct AcqDataEvent {
+    int scan;
+};
+
+TEST(DataWatcherList, NotifiesInConnectionOrderWithThePointersUnchanged) {
+    DataWatcherList list;
+    list.Notify(nullptr, nullptr, nullptr); // no watchers: nothing happens
+    std::string order;
+    AcqDataEvent event{4};
+    float a[1], b[1];
+    bool same = true;
+    list.AddWatcher([&](AcqDataEvent* e, float* x, float* y) {
+        order += 'A';
+        same &= e == &event && x == a && y == b;
+    });
+    list.AddWatcher([&](AcqDataEvent*, float*, float*) { order += 'B'; });
+    list.Notify(&event, a, b);
+    list.Notify(&event, a, b);
+    EXPECT_EQ(order, "ABAB");
+    EXPECT_TRUE(same);
+}
+
+TEST(DataWatcherList, WatcherDisconnectingItselfDuringANotification) {
+    DataWatcherList list;
+    std::string order;
+    boost::signals2::connection self;
+    list.AddWatcher([&](AcqDataEvent*, float*, float*) { order += 'A'; });
+    self = list.AddWatcher([&](AcqDataEvent*, float*, float*) {
+        order += 'B';
+        self.disconnect();
+    });
+    list.AddWatcher([&](AcqDataEvent*, float*, float*) { order += 'C'; });
+    list.Notify(nullptr, nullptr, nullptr);
+    list.Notify(nullptr, nullptr, nullptr);
+    EXPECT_EQ(order, "ABCAC");
+    EXPECT_FALSE(self.connected());
+}
+
+TEST(DataWatcherList, WatcherMayNotifyFromInsideANotification) {
+    DataWatcherList list;
+    int depth = 0, calls = 0;
+    list.AddWatcher([&](AcqDataEvent*, float*, float*) {
+        ++calls;
+        if (depth++ == 0)
+            list.Notify(nullptr, nullptr, nullptr);
+    });
+    list.Notify(nullptr, nullptr, nullptr);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(DataWatcherList, ExpiredTrackedObjectIsNotConnected) {
+    DataWatcherList list;
+    int calls = 0;
+    auto tracked = std::make_shared<int>(1);
+    DataWatcherList::Watcher watcher([&](AcqDataEvent*, float*, float*) { ++calls; });
+    watcher.track_foreign(tracked);
+    tracked.reset();
+    boost::signals2::connection c = list.AddWatcher(watcher);
+    EXPECT_FALSE(c.connected());
+    list.Notify(nullptr, nullptr, nullptr);
+    EXPECT_EQ(calls, 0);
+
+    // A tracked object that dies later stops its watcher.
+    auto alive = std::make_shared<int>(2);
+    DataWatcherList::Watcher later([&](AcqDataEvent*, float*, float*) { ++calls; });
+    later.track_foreign(alive);
+    boost::signals2::connection c2 = list.AddWatcher(later);
+    EXPECT_TRUE(c2.connected());
+    list.Notify(nullptr, nullptr, nullptr);
+    alive.reset();
+    list.Notify(nullptr, nullptr, nullptr);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(DataWatcherList, SharedInstanceAndDestructionDisconnect) {
+    EXPECT_EQ(&DataWatcherList::Instance(), &DataWatcherList::Instance());
+    boost::signals2::connection c;
+    {
+        DataWatcherList list;
+        c = list.AddWatcher([](AcqDataEvent*, float*, float*) {});
+        EXPECT_TRUE(c.connected());
+    }
+    EXPECT_FALSE(c.connected());
+}

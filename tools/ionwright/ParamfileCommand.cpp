@@ -1,0 +1,136 @@
+// ionwright paramfile: look into parameter files, and write one with every kind of entry.
+#include "Command.h"
+
+#include <ionwright/outside/FileStream.h>
+#include <ionwright/paramfile/ParameterFile.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+using ionwright::cli::Args;
+using ionwright::cli::fail;
+
+constexpr int kUsage = 2;
+
+bool takeDelimiter(Args& args, char& delimiter) {
+    std::string d;
+    if (!ionwright::cli::takeOption(args, "--delim", d)) return true;
+    if (d.size() != 1) return false;
+    delimiter = d[0];
+    return true;
+}
+
+// Every entry in file order: the heading above it, its name and its value.
+int dump(Args args) {
+    char delimiter = ',';
+    if (!takeDelimiter(args, delimiter) || args.size() != 1)
+        return fail("usage: ionwright paramfile dump FILE [--delim C]", kUsage);
+    fstreamS in(args[0].c_str(), fstreamS::in);
+    if (!in.is_open()) return fail("cannot open " + args[0], kUsage);
+    std::string line, heading, out;
+    while (in.getline(line)) {
+        if (line.empty()) continue;
+        const size_t d = line.find(delimiter);
+        if (d == std::string::npos) {
+            heading = line;
+            continue;
+        }
+        out.append(heading).append(1, '\t').append(line, 0, d).append(1, '\t').append(line, d + 1);
+        out += '\n';
+        if (out.size() > (1u << 16)) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (in.bad()) return fail("cannot read " + args[0]);
+    return 0;
+}
+
+int get(Args args) {
+    std::string section, end;
+    ionwright::cli::takeOption(args, "--section", section);
+    ionwright::cli::takeOption(args, "--end", end);
+    const bool cache = ionwright::cli::takeFlag(args, "--cache");
+    char delimiter = ',';
+    if (!takeDelimiter(args, delimiter) || args.size() != 2)
+        return fail("usage: ionwright paramfile get FILE NAME [--section S] [--end E] [--cache]",
+                    kUsage);
+    CParameterFile file(cache);
+    file.SetDelimCharacter(delimiter);
+    CString path(args[0].c_str());
+    // Read-only: looking a value up must not need write access to the file.
+    if (!file.Open(path, fstreamS::in, fstreamS::nocreate)) return kUsage; // the file layer said why
+    const CString name(args[1].c_str());
+    // The last entry error tells an absent entry apart in either mode.
+    file.SetLastEntryError(name + "\x01");
+    CString value;
+    file.FindAndReadEntry(name, value, section.c_str(), end.c_str());
+    if (file.GetLastEntryError() == name) return 1;
+    std::cout << value.str() << "\n";
+    return 0;
+}
+
+// Writes a small method-like file through every output form of the library.
+int demo(const Args& args) {
+    if (args.size() != 1) return fail("usage: ionwright paramfile demo FILE", kUsage);
+    CParameterFile file;
+    CString path(args[0].c_str());
+    if (!file.New(path)) return 1;
+    CUIntArray channels;
+    for (UINT c : {1u, 2u, 4u}) channels.Add(c);
+    CStringArray labels;
+    for (const char* l : {"Pressure", "Temperature"}) labels.Add(l);
+
+    file.OutputHeading(22010u);                                   // heading from a resource
+    file.OutputParameter(22011u, CString("Demonstration method")); // resource name, text
+    file.OutputParameter(22015u, 3u);                              // resource name, unsigned
+    file.OutputParameter(22016u, 12.5);                            // resource name, general
+    file.OutputParameter("Created By", CString("ionwright demo"));
+    file.OutputParameter("Inlet Number", 2u);
+    file.OutputParameter("Temperature Offset", -3);
+    file.OutputParameter("Cone Voltage", 35.0);      // text name: four decimals
+    file.OutputParameter("Mass Window", 0.02, 1e6);  // two numbers
+    file.OutputParameter("Lock Mass", 556.2771, 0.5, 1);
+    file.OutputParameter("Detector", CString("Photomultiplier"), 1); // value and flag word
+    file.OutputParameter("Gain", 2.5, 0);
+    file.OutputParameterArray("Analog Channels", channels);
+    file.OutputParameterArray("Analog Labels", labels);
+    // Absent values are never written.
+    file.OutputParameter("Not Written", CParameterFile::m_dDoubleNotInFile);
+    file.OutputParameter("Not Written Either", CParameterFile::m_strStringNotInFile);
+    file.OutputLine(1);
+    file.OutputHeading("FUNCTION 1");
+    file.OutputParameter("Type", CString("MS"));
+    file.OutputParameter("Start Mass", 50.0);
+    file.OutputParameter("End Mass", 1500.0);
+    file.OutputParameter("Scan Time", 1.0);
+    file.OutputHeading("FUNCTION 2");
+    file.OutputParameter("Type", CString("MSMS"));
+    file.OutputParameter("Start Mass", 100.0);
+    if (!file.Close(true)) return fail("cannot write " + args[0]);
+    return 0;
+}
+
+int paramfile(const Args& args) {
+    if (args.empty()) return fail("usage: ionwright paramfile dump|get|demo ...", kUsage);
+    const Args rest(args.begin() + 1, args.end());
+    if (args[0] == "dump") return dump(rest);
+    if (args[0] == "get") return get(rest);
+    if (args[0] == "demo") return demo(rest);
+    return fail("unknown paramfile command: " + args[0], kUsage);
+}
+
+static ionwright::cli::Register reg({"paramfile",
+                                     "  paramfile dump FILE [--delim C]\n"
+                                     "                         every entry: section TAB name TAB "
+                                     "value, in file order\n"
+                                     "  paramfile get FILE NAME [--section S] [--end E] [--cache] "
+                                     "[--delim C]\n"
+                                     "                         one value; exit status 1 when "
+                                     "absent\n"
+                                     "  paramfile demo FILE    write a file with every kind of "
+                                     "entry",
+                                     paramfile});
+} // namespace
