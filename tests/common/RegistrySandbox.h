@@ -226,15 +226,15 @@ inline ScenarioResult runScenario(const std::string& name,
     return r;
 }
 
-struct CliResult {
+struct ToolResult {
     int status = -1;
     std::string out;
     std::string err;
 };
 
 // Runs the built command-line tool with the given words, in this process's environment.
-inline CliResult runCli(const std::vector<std::string>& words, const std::string& input = "") {
-    CliResult r;
+inline ToolResult runTool(const std::vector<std::string>& words, const std::string& input = "") {
+    ToolResult r;
     const char* cli = std::getenv("IONWRIGHT_CLI");
     if (!cli)
         return r;

@@ -14,7 +14,7 @@ TEST_F(PathsCommand, PrintsTheTableAfterStartUp) {
     iwtest::writeString(HKEY_LOCAL_MACHINE, "Software\\Dravix\\Tuner\\V3", "MS_PARA", "d:\\inst");
     iwtest::writeString(HKEY_LOCAL_MACHINE, "Software\\Dravix\\Tuner", "LAST_VERSION_INSTALLED",
                         "V3");
-    auto r = iwtest::runCli({"paths", "--product", "Tuner"});
+    auto r = iwtest::runTool({"paths", "--product", "Tuner"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
     std::string line;
@@ -31,7 +31,7 @@ TEST_F(PathsCommand, PrintsTheTableAfterStartUp) {
     EXPECT_TRUE(sawProject) << r.out;
 
     // Without a known version the location's messages go to standard error, not the table.
-    r = iwtest::runCli({"paths", "--product", "Other"});
+    r = iwtest::runTool({"paths", "--product", "Other"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.find("initialiseRegistry"), std::string::npos);
     EXPECT_NE(r.err.find("initialiseRegistry:Version unspecified"), std::string::npos);

@@ -44,7 +44,7 @@ TEST_F(RegCommand, SetGetListDelete) {
         {{"reg", "frobnicate"}, 2, ""},
     };
     for (const auto& s : steps) {
-        auto r = iwtest::runCli(s.words);
+        auto r = iwtest::runTool(s.words);
         std::string cmd;
         for (const auto& w : s.words)
             cmd += w + " ";
@@ -61,7 +61,7 @@ TEST_F(RegCommand, ExportAndImportFiles) {
     iwtest::writeDword(HKEY_CURRENT_USER, "Software\\Dravix\\Maldi-TOF\\V1.0", "N", 7);
     std::filesystem::create_directories(dir());
     const std::string file = dir() + "/user.reg";
-    auto r = iwtest::runCli({"reg", "export", "HKCU\\Software", file, "--regedit4"});
+    auto r = iwtest::runTool({"reg", "export", "HKCU\\Software", file, "--regedit4"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream in(file);
     std::string first;
@@ -69,14 +69,14 @@ TEST_F(RegCommand, ExportAndImportFiles) {
     EXPECT_EQ(first, "REGEDIT4");
 
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software");
-    r = iwtest::runCli({"reg", "import", file});
+    r = iwtest::runTool({"reg", "import", file});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(iwtest::readString(HKEY_CURRENT_USER, "Software\\Dravix\\Maldi-TOF\\V1.0", "MS_PARA"),
               "d:\\p");
 
     std::ofstream(dir() + "/bad.reg") << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\New]\n"
                                          "\"a\"=\"b\"\n\"c\"=dword:zz\n";
-    r = iwtest::runCli({"reg", "import", dir() + "/bad.reg"});
+    r = iwtest::runTool({"reg", "import", dir() + "/bad.reg"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("line 5"), std::string::npos) << r.err;
     HKEY k = nullptr;
