@@ -11,12 +11,8 @@ static std::vector<Command>& table() {
     return t;
 }
 
-Register::Register(Command c) {
-    table().push_back(std::move(c));
-}
-const std::vector<Command>& commands() {
-    return table();
-}
+Register::Register(Command c) { table().push_back(std::move(c)); }
+const std::vector<Command>& commands() { return table(); }
 
 int fail(const std::string& message, int status) {
     std::cerr << "ionwright: " << message << "\n";
@@ -26,8 +22,7 @@ int fail(const std::string& message, int status) {
 bool takeOption(Args& args, const std::string& name, std::string& value) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == name) {
-            if (i + 1 >= args.size())
-                return false;
+            if (i + 1 >= args.size()) return false;
             value = args[i + 1];
             args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
             return true;
@@ -50,8 +45,7 @@ static void usage(std::ostream& out) {
     out << "usage: ionwright <command> [arguments]\n\n"
            "  --help                 this text\n"
            "  --version              the library version\n";
-    for (const auto& c : commands())
-        out << c.summary << "\n";
+    for (const auto& c : commands()) out << c.summary << "\n";
 }
 
 } // namespace ionwright::cli
