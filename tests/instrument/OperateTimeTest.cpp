@@ -26,7 +26,8 @@ void storeRecord(const std::string& text) {
 // "dd/mm/YYYY HH:MM:SS"
 bool recordShaped(const std::string& t) {
     const std::string shape = "00/00/0000 00:00:00";
-    if (t.size() != shape.size()) return false;
+    if (t.size() != shape.size())
+        return false;
     for (size_t i = 0; i < t.size(); ++i)
         if (shape[i] == '0' ? !std::isdigit(static_cast<unsigned char>(t[i])) : t[i] != shape[i])
             return false;
