@@ -27,7 +27,8 @@ std::string randomSuffix() {
 // with EINVAL, which is no failure of ours.
 bool syncDirectory(const std::string& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return true;
+    if (fd < 0)
+        return true;
     bool ok = ::fsync(fd) == 0 || errno != EIO;
     ::close(fd);
     return ok;
@@ -36,9 +37,11 @@ bool syncDirectory(const std::string& dir) {
 bool renameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
     // File systems without the flag: a hard link fails just the same when the target exists.
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
     ::unlink(from.c_str());
     return true;
 }
@@ -46,10 +49,13 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
 
 fstreamS::fstreamS() = default;
 
-fstreamS::fstreamS(const char* path, int mode, int prot) { open(path, mode, prot); }
+fstreamS::fstreamS(const char* path, int mode, int prot) {
+    open(path, mode, prot);
+}
 
 fstreamS::~fstreamS() {
-    if (is_open()) close();
+    if (is_open())
+        close();
 }
 
 void fstreamS::reset() {
@@ -80,10 +86,16 @@ bool fstreamS::open(const char* path, int mode, int prot) {
         setstate(failbit);
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     const bool exists = ::stat(mapped.c_str(), &st) == 0;
     if ((exists && S_ISDIR(st.st_mode)) || ((mode & nocreate) && !exists) ||
         ((mode & noreplace) && exists)) {
+        setstate(failbit);
+        return false;
+    }
+    // A file is replaced only by whoever may write it: a rename needs no more than the folder,
+    // and a write-protected file must stay protected.
+    if (exists && ::access(mapped.c_str(), (wr ? W_OK : 0) | (rd ? R_OK : 0)) != 0) {
         setstate(failbit);
         return false;
     }
@@ -93,7 +105,7 @@ bool fstreamS::open(const char* path, int mode, int prot) {
     if (truncate && (!exists || S_ISREG(st.st_mode))) {
         // Replace through a temporary beside the target (beside the file a link points to).
         std::string target = mapped;
-        struct stat lst{};
+        struct stat lst {};
         if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
             if (char* real = ::realpath(target.c_str(), nullptr)) {
                 target = real;
@@ -101,15 +113,18 @@ bool fstreamS::open(const char* path, int mode, int prot) {
             }
         }
         const size_t slash = target.rfind('/');
-        const std::string dir =
-            slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+        const std::string dir = slash == std::string::npos ? "."
+                                : slash == 0               ? "/"
+                                                           : target.substr(0, slash);
         std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-        if (base.size() > 200) base.resize(200); // keep the temporary's name within NAME_MAX
+        if (base.size() > 200)
+            base.resize(200); // keep the temporary's name within NAME_MAX
         std::string temp;
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
             temp = dir + "/." + base + "." + randomSuffix() + ".tmp";
             fd = ::open(temp.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-            if (fd < 0 && errno != EEXIST) break;
+            if (fd < 0 && errno != EEXIST)
+                break;
         }
         if (fd < 0) {
             setstate(failbit);
@@ -119,7 +134,8 @@ bool fstreamS::open(const char* path, int mode, int prot) {
             // The replacement keeps the owner and the permissions of the file it replaces.
             [[maybe_unused]] int owned = ::fchown(fd, st.st_uid, st.st_gid);
             mode_t keep = st.st_mode & 07777;
-            if (prot >= 0) keep &= mode_t(prot);
+            if (prot >= 0)
+                keep &= mode_t(prot);
             ::fchmod(fd, keep);
         }
         tempPath_ = temp;
@@ -127,10 +143,14 @@ bool fstreamS::open(const char* path, int mode, int prot) {
         noReplace_ = (mode & noreplace) != 0;
     } else {
         int flags = access | O_CLOEXEC;
-        if (wr && !(mode & nocreate)) flags |= O_CREAT;
-        if (mode & noreplace) flags |= O_EXCL;
-        if (truncate) flags |= O_TRUNC;
-        if (mode & app) flags |= O_APPEND;
+        if (wr && !(mode & nocreate))
+            flags |= O_CREAT;
+        if (mode & noreplace)
+            flags |= O_EXCL;
+        if (truncate)
+            flags |= O_TRUNC;
+        if (mode & app)
+            flags |= O_APPEND;
         fd = ::open(mapped.c_str(), flags, createMode);
         if (fd < 0) {
             setstate(failbit);
@@ -140,7 +160,8 @@ bool fstreamS::open(const char* path, int mode, int prot) {
     }
     fd_ = fd;
     mode_ = mode | (wr ? out : 0);
-    if (mode & ate) ::lseek(fd_, 0, SEEK_END);
+    if (mode & ate)
+        ::lseek(fd_, 0, SEEK_END);
     state_ = goodbit;
     return true;
 }
@@ -151,31 +172,40 @@ bool fstreamS::close() {
         return false;
     }
     bool ok = flushWrite() && !writeFailed_;
-    if ((wrote_ || !tempPath_.empty()) && ::fsync(fd_) != 0) ok = false;
-    if (::close(fd_) != 0) ok = false;
+    if ((wrote_ || !tempPath_.empty()) && ::fsync(fd_) != 0)
+        ok = false;
+    if (::close(fd_) != 0)
+        ok = false;
     fd_ = -1;
     if (!tempPath_.empty()) {
-        if (ok) ok = noReplace_ ? renameNoReplace(tempPath_, path_)
-                                : ::rename(tempPath_.c_str(), path_.c_str()) == 0;
+        if (ok)
+            ok = noReplace_ ? renameNoReplace(tempPath_, path_)
+                            : ::rename(tempPath_.c_str(), path_.c_str()) == 0;
         if (ok) {
             const size_t slash = path_.rfind('/');
-            ok = syncDirectory(slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash));
+            ok = syncDirectory(slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path_.substr(0, slash));
         } else {
             ::unlink(tempPath_.c_str());
         }
     }
     reset();
-    if (!ok) setstate(failbit);
+    if (!ok)
+        setstate(failbit);
     return ok;
 }
 
-void fstreamS::dropReadBuffer() { rpos_ = rend_ = 0; }
+void fstreamS::dropReadBuffer() {
+    rpos_ = rend_ = 0;
+}
 
 bool fstreamS::writeAll(const char* data, size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd_, data, n);
         if (w < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             writeFailed_ = true;
             setstate(badbit);
             return false;
@@ -187,7 +217,8 @@ bool fstreamS::writeAll(const char* data, size_t n) {
 }
 
 bool fstreamS::flushWrite() {
-    if (wbuf_.empty()) return true;
+    if (wbuf_.empty())
+        return true;
     bool ok = writeAll(wbuf_.data(), wbuf_.size());
     wbuf_.clear();
     return ok;
@@ -199,29 +230,35 @@ bool fstreamS::fill() {
         setstate(failbit);
         return false;
     }
-    if (!flushWrite()) return false;
-    if (!rbuf_) rbuf_ = std::make_unique<char[]>(kBufferSize);
+    if (!flushWrite())
+        return false;
+    if (!rbuf_)
+        rbuf_ = std::make_unique<char[]>(kBufferSize);
     if (rpos_ > 0) {
         std::memmove(rbuf_.get(), rbuf_.get() + rpos_, rend_ - rpos_);
         rend_ -= rpos_;
         rpos_ = 0;
     }
-    if (rend_ == kBufferSize) return true;
+    if (rend_ == kBufferSize)
+        return true;
     for (;;) {
         ssize_t n = ::read(fd_, rbuf_.get() + rend_, kBufferSize - rend_);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             setstate(badbit);
             return false;
         }
-        if (n == 0) return false;
+        if (n == 0)
+            return false;
         rend_ += size_t(n);
         return true;
     }
 }
 
 int fstreamS::peekRaw() {
-    if (rpos_ == rend_ && !fill()) return -1;
+    if (rpos_ == rend_ && !fill())
+        return -1;
     return static_cast<unsigned char>(rbuf_[rpos_]);
 }
 
@@ -246,7 +283,8 @@ fstreamS& fstreamS::getline(char* buffer, int count, char delim) {
         }
         size_t width = 1;
         if (text && c == '\r') {
-            if (rend_ - rpos_ < 2) fill();
+            if (rend_ - rpos_ < 2)
+                fill();
             if (rend_ - rpos_ >= 2 && rbuf_[rpos_ + 1] == '\n') {
                 c = '\n';
                 width = 2;
@@ -266,7 +304,8 @@ fstreamS& fstreamS::getline(char* buffer, int count, char delim) {
         ++gcount_;
     }
     buffer[stored] = 0;
-    if (gcount_ == 0) setstate(failbit);
+    if (gcount_ == 0)
+        setstate(failbit);
     return *this;
 }
 
@@ -280,7 +319,8 @@ bool fstreamS::getline(std::string& line, char delim) {
     for (;;) {
         if (rpos_ == rend_ && !fill()) {
             setstate(eofbit);
-            if (gcount_ == 0) setstate(failbit);
+            if (gcount_ == 0)
+                setstate(failbit);
             return gcount_ > 0 && !bad();
         }
         const char* b = rbuf_.get() + rpos_;
@@ -306,10 +346,11 @@ bool fstreamS::readAll(std::string& text) {
         setstate(failbit);
         return false;
     }
-    if (!flushWrite()) return false;
+    if (!flushWrite())
+        return false;
     text.assign(rbuf_ ? rbuf_.get() + rpos_ : "", rend_ - rpos_);
     dropReadBuffer();
-    struct stat st{};
+    struct stat st {};
     const off_t here = ::lseek(fd_, 0, SEEK_CUR);
     size_t chunk = kBufferSize;
     if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && here >= 0 && st.st_size > here)
@@ -343,7 +384,8 @@ bool fstreamS::readAll(std::string& text) {
             char* w = cr;
             const char* e = p + n;
             for (const char* r = cr; r < e; ++r) {
-                if (*r == '\r' && r + 1 < e && r[1] == '\n') continue;
+                if (*r == '\r' && r + 1 < e && r[1] == '\n')
+                    continue;
                 *w++ = *r;
             }
             text.resize(size_t(w - p));
@@ -365,7 +407,8 @@ int fstreamS::get() {
     }
     ++rpos_;
     if (c == '\r' && !(mode_ & binary)) {
-        if (rpos_ == rend_) fill();
+        if (rpos_ == rend_)
+            fill();
         if (rpos_ < rend_ && rbuf_[rpos_] == '\n') {
             ++rpos_;
             c = '\n';
@@ -384,13 +427,16 @@ fstreamS& fstreamS::write(const char* data, std::streamsize n) {
         setstate(failbit);
         return *this;
     }
-    if (n <= 0) return *this;
-    if (rend_ > rpos_ && !(mode_ & app)) ::lseek(fd_, -off_t(rend_ - rpos_), SEEK_CUR);
+    if (n <= 0)
+        return *this;
+    if (rend_ > rpos_ && !(mode_ & app))
+        ::lseek(fd_, -off_t(rend_ - rpos_), SEEK_CUR);
     dropReadBuffer();
     wrote_ = true;
     const size_t len = size_t(n);
     if (wbuf_.size() + len > kBufferSize) {
-        if (!flushWrite()) return *this;
+        if (!flushWrite())
+            return *this;
         if (len >= kBufferSize) {
             writeAll(data, len);
             return *this;
@@ -408,20 +454,35 @@ template <class T> fstreamS& putInteger(fstreamS& s, T v) {
 }
 } // namespace
 
-fstreamS& fstreamS::operator<<(int v) { return putInteger(*this, v); }
-fstreamS& fstreamS::operator<<(unsigned int v) { return putInteger(*this, v); }
-fstreamS& fstreamS::operator<<(long v) { return putInteger(*this, v); }
-fstreamS& fstreamS::operator<<(unsigned long v) { return putInteger(*this, v); }
-fstreamS& fstreamS::operator<<(long long v) { return putInteger(*this, v); }
-fstreamS& fstreamS::operator<<(unsigned long long v) { return putInteger(*this, v); }
-fstreamS& fstreamS::operator<<(double v) { return *this << ionwright::formatGeneral(v, precision_); }
+fstreamS& fstreamS::operator<<(int v) {
+    return putInteger(*this, v);
+}
+fstreamS& fstreamS::operator<<(unsigned int v) {
+    return putInteger(*this, v);
+}
+fstreamS& fstreamS::operator<<(long v) {
+    return putInteger(*this, v);
+}
+fstreamS& fstreamS::operator<<(unsigned long v) {
+    return putInteger(*this, v);
+}
+fstreamS& fstreamS::operator<<(long long v) {
+    return putInteger(*this, v);
+}
+fstreamS& fstreamS::operator<<(unsigned long long v) {
+    return putInteger(*this, v);
+}
+fstreamS& fstreamS::operator<<(double v) {
+    return *this << ionwright::formatGeneral(v, precision_);
+}
 
 fstreamS& fstreamS::flush() {
     if (!is_open()) {
         setstate(badbit);
         return *this;
     }
-    if (!flushWrite()) setstate(badbit);
+    if (!flushWrite())
+        setstate(badbit);
     return *this;
 }
 
@@ -430,7 +491,8 @@ fstreamS& fstreamS::seekg(long long offset, int origin) {
         setstate(failbit);
         return *this;
     }
-    if (!flushWrite()) return *this;
+    if (!flushWrite())
+        return *this;
     off_t target = off_t(offset);
     int whence = SEEK_SET;
     if (origin == cur) {
@@ -445,14 +507,17 @@ fstreamS& fstreamS::seekg(long long offset, int origin) {
     }
     dropReadBuffer();
     state_ &= ~eofbit;
-    if (::lseek(fd_, target, whence) < 0) setstate(failbit);
+    if (::lseek(fd_, target, whence) < 0)
+        setstate(failbit);
     return *this;
 }
 
 long long fstreamS::tellg() {
-    if (!is_open() || fail()) return -1;
+    if (!is_open() || fail())
+        return -1;
     const off_t here = ::lseek(fd_, 0, SEEK_CUR);
-    if (here < 0) return -1;
+    if (here < 0)
+        return -1;
     return (long long)here - (long long)(rend_ - rpos_) + (long long)wbuf_.size();
 }
 
@@ -460,8 +525,9 @@ namespace ionwright {
 
 bool fileInfo(const std::string& path, FileInfo& info) {
     info = FileInfo{};
-    struct stat st{};
-    if (::stat(mapPath(path).c_str(), &st) != 0) return false;
+    struct stat st {};
+    if (::stat(mapPath(path).c_str(), &st) != 0)
+        return false;
     info.lastWrite = fileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
     info.size = (unsigned long long)st.st_size;
     info.device = (unsigned long long)st.st_dev;

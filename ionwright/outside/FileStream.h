@@ -83,7 +83,9 @@ public:
     int get();
 
     fstreamS& write(const char* data, std::streamsize n);
-    fstreamS& operator<<(std::string_view text) { return write(text.data(), std::streamsize(text.size())); }
+    fstreamS& operator<<(std::string_view text) {
+        return write(text.data(), std::streamsize(text.size()));
+    }
     fstreamS& operator<<(const char* text) { return *this << std::string_view(text ? text : ""); }
     fstreamS& operator<<(const std::string& text) { return *this << std::string_view(text); }
     fstreamS& operator<<(char c) { return write(&c, 1); }

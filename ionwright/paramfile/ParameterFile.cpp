@@ -1,6 +1,7 @@
 #include <ionwright/outside/Trace.h>
 #include <ionwright/paramfile/ParameterFile.h>
 #include <ionwright/paramfile/detail/EntryCache.h>
+#include <ionwright/paramfile/detail/PendingLines.h>
 #include <ionwright/platform/MessageBox.h>
 #include <ionwright/platform/NumberFormat.h>
 #include <ionwright/platform/Window.h>
@@ -8,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 IMPLEMENT_DYNAMIC(CParameterFile, CObject)
@@ -26,18 +28,22 @@ CString resourceText(UINT id) {
     return s;
 }
 
-const char* orEmpty(const char* s) { return s ? s : ""; }
+const char* orEmpty(const char* s) {
+    return s ? s : "";
+}
 
 // Integer outputs take the number truncated toward zero; a number the 32-bit type cannot
 // hold does not convert.
 bool convertTo(double d, int& out) {
-    if (!(d > -2147483649.0 && d < 2147483648.0)) return false;
+    if (!(d > -2147483649.0 && d < 2147483648.0))
+        return false;
     out = int(d);
     return true;
 }
 bool convertTo(double d, long& out) {
     int i;
-    if (!convertTo(d, i)) return false;
+    if (!convertTo(d, i))
+        return false;
     out = i;
     return true;
 }
@@ -48,7 +54,8 @@ bool convertTo(double d, unsigned int& out) {
         return true;
     }
     int i;
-    if (!convertTo(d, i)) return false;
+    if (!convertTo(d, i))
+        return false;
     out = static_cast<unsigned int>(i);
     return true;
 }
@@ -64,15 +71,10 @@ bool convertTo(double d, double& out) {
 template <class T> bool convertText(std::string_view text, T& value) {
     double d;
     T v;
-    if (!ionwright::readDouble(text, d) || !convertTo(d, v)) return false;
+    if (!ionwright::readDouble(text, d) || !convertTo(d, v))
+        return false;
     value = v;
     return true;
-}
-
-template <class T> void appendInteger(std::string& out, T v) {
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, size_t(r.ptr - buf));
 }
 
 bool nearNotInFile(double v, double within) {
@@ -80,8 +82,8 @@ bool nearNotInFile(double v, double within) {
 }
 
 // The first part of a value up to the delimiter, and the rest after it.
-void splitAt(std::string_view text, char delimiter, std::string_view& first,
-             std::string_view& rest, bool& hasRest) {
+void splitAt(std::string_view text, char delimiter, std::string_view& first, std::string_view& rest,
+             bool& hasRest) {
     const size_t d = text.find(delimiter);
     hasRest = d != std::string_view::npos;
     first = text.substr(0, d);
@@ -90,11 +92,14 @@ void splitAt(std::string_view text, char delimiter, std::string_view& first,
 } // namespace
 
 CParameterFile::CParameterFile(bool cacheMode)
-    : m_bCacheMode(cacheMode), m_cache(std::make_unique<ionwright::detail::EntryCache>()) {
+    : m_bCacheMode(cacheMode), m_cache(std::make_unique<ionwright::detail::EntryCache>()),
+      m_pending(std::make_unique<ionwright::detail::PendingLines>()) {
     m_LineBlock.Reserve(50);
 }
 
-CParameterFile::~CParameterFile() { closeStream(); }
+CParameterFile::~CParameterFile() {
+    closeStream();
+}
 
 void CParameterFile::loadWords() {
     m_strSetWord.LoadString(kSetWordText);
@@ -103,14 +108,16 @@ void CParameterFile::loadWords() {
 
 bool CParameterFile::closeStream() {
     bool ok = false;
-    if (m_Stream.is_open()) ok = m_Stream.close();
+    if (m_Stream.is_open())
+        ok = m_Stream.close();
     m_Stream.clear();
     return ok;
 }
 
 void CParameterFile::loadCache() {
     m_cache->clear();
-    if (!m_Stream.is_open()) return;
+    if (!m_Stream.is_open())
+        return;
     m_Stream.clear();
     m_Stream.seekg(0);
     std::string text;
@@ -145,8 +152,8 @@ int CParameterFile::Open(CString& path) {
         return 0;
     }
     // A file replaced within the resolution of its time stamp is still a different file.
-    const bool unchanged = path.CompareNoCase(m_strFileName) == 0 &&
-                           info.lastWrite == m_FileTime && info.inode == m_cacheSource.inode &&
+    const bool unchanged = path.CompareNoCase(m_strFileName) == 0 && info.lastWrite == m_FileTime &&
+                           info.inode == m_cacheSource.inode &&
                            info.device == m_cacheSource.device && info.size == m_cacheSource.size;
     m_strFileName = path;
     m_FileTime = info.lastWrite;
@@ -170,7 +177,9 @@ int CParameterFile::New(CString& path) {
     return 1;
 }
 
-void CParameterFile::Close() { closeStream(); }
+void CParameterFile::Close() {
+    closeStream();
+}
 
 bool CParameterFile::Close(bool write) {
     if (!m_Stream.is_open()) {
@@ -178,30 +187,32 @@ bool CParameterFile::Close(bool write) {
         return false;
     }
     bool written = true;
-    if (write && !m_pending.empty()) {
+    if (write && !m_pending->empty()) {
         // Reads may have left the stream at its end or half way; the lines go after
         // whatever the file holds.
         m_Stream.clear();
         m_Stream.seekp(0, fstreamS::end);
-        m_Stream.write(m_pending.data(), std::streamsize(m_pending.size()));
+        m_pending->forEachPiece([&](std::string_view piece) {
+            m_Stream.write(piece.data(), std::streamsize(piece.size()));
+        });
         m_Stream.flush();
         written = m_Stream.good();
     }
     const bool closed = closeStream();
     const bool ok = written && closed;
-    if (write && ok) {
-        std::string().swap(m_pending);
-        m_nPendingCount = 0;
-    }
+    if (write && ok)
+        m_pending->clear();
     return ok;
 }
 
 void CParameterFile::Flush() {
-    if (m_Stream.is_open()) m_Stream.flush();
+    if (m_Stream.is_open())
+        m_Stream.flush();
 }
 
 int CParameterFile::ResetStreams() {
-    if (!m_Stream.good()) return 0;
+    if (!m_Stream.good())
+        return 0;
     if (m_Stream.is_open()) {
         m_Stream.seekg(0);
         m_Stream.seekp(0);
@@ -210,18 +221,24 @@ int CParameterFile::ResetStreams() {
 }
 
 int CParameterFile::SetOutputPrecision(int precision) {
-    if (!m_Stream.good()) return 0;
+    if (!m_Stream.good())
+        return 0;
     m_Stream.precision(precision);
     return 1;
 }
 
-int CParameterFile::GetOutputPrecision() { return m_Stream.precision(); }
+int CParameterFile::GetOutputPrecision() {
+    return m_Stream.precision();
+}
 
-int CParameterFile::IsOpen() { return m_Stream.is_open() ? 1 : 0; }
+int CParameterFile::IsOpen() {
+    return m_Stream.is_open() ? 1 : 0;
+}
 
 FILETIME CParameterFile::GetFileWriteTime(const CString& path) {
     fstreamS file;
-    if (!file.open(path, fstreamS::in | fstreamS::binary)) return FILETIME{0, 0};
+    if (!file.open(path, fstreamS::in | fstreamS::binary))
+        return FILETIME{0, 0};
     const FILETIME t = ionwright::fileLastWriteTime(path.str());
     file.close();
     return t;
@@ -233,7 +250,8 @@ void CParameterFile::ParamFileMessageBox(const char* text) {
         const char* caption = AfxGetApp() ? "File error" : "Error : Parameter File";
         MessageBox(GetForegroundWindow(), text, caption, MB_ICONEXCLAMATION | MB_OK);
     }
-    if (GetGlobalTraceLogLevel() >= 2) TraceLine("%s", orEmpty(text));
+    if (GetGlobalTraceLogLevel() >= 2)
+        TraceLine("%s", orEmpty(text));
 }
 
 int CParameterFile::ConvertStringToDouble(const CString& text, double& value) {
@@ -262,7 +280,8 @@ bool CParameterFile::scanFile(const CString& name, CString& value, const char* s
     }
     const std::string& n = name.str();
     while (m_Stream.getline(line)) {
-        if (*end && line.find(end) != std::string::npos) return false;
+        if (*end && line.find(end) != std::string::npos)
+            return false;
         const size_t d = line.find(m_cDelimiter);
         if (d == n.size() && line.compare(0, d, n) == 0) {
             value.str().assign(line, d + 1);
@@ -283,7 +302,8 @@ int CParameterFile::findEntry(const CString& name, CString& value, const char* s
         return 0;
     }
     if (m_bCacheMode) {
-        if (m_cache->empty()) loadCache();
+        if (m_cache->empty())
+            loadCache();
         std::string_view v;
         if (m_cache->find(section, name.str(), v)) {
             value.str().assign(v);
@@ -314,13 +334,14 @@ template <class T>
 int readNumber(CParameterFile& file, const CString& name, T& value, const char* section,
                const char* end) {
     CString text;
-    if (!file.FindAndReadEntry(name, text, section, end)) return 0;
+    if (!file.FindAndReadEntry(name, text, section, end))
+        return 0;
     return convertText(text.str(), value) ? 1 : 0;
 }
 } // namespace
 
-int CParameterFile::FindAndReadEntry(const CString& name, unsigned int& value,
-                                     const char* section, const char* end) {
+int CParameterFile::FindAndReadEntry(const CString& name, unsigned int& value, const char* section,
+                                     const char* end) {
     return readNumber(*this, name, value, section, end);
 }
 int CParameterFile::FindAndReadEntry(const CString& name, int& value, const char* section,
@@ -377,7 +398,7 @@ int CParameterFile::FindAndReadOptionalEntry(const CString& name, CString& value
     return text.IsEmpty() ? 0 : 1;
 }
 
-#define IW_OPTIONAL_NUMBER(TYPE, NOT_IN_FILE)                                                       \
+#define IW_OPTIONAL_NUMBER(TYPE, NOT_IN_FILE)                                                      \
     int CParameterFile::FindAndReadOptionalEntry(const CString& name, TYPE& value,                 \
                                                  const char* section, const char* end) {           \
         CString text;                                                                              \
@@ -417,19 +438,20 @@ int CParameterFile::FindAndReadOptionalEntry(const CString& name, double& a, dou
     bool hasRest;
     splitAt(text.str(), m_cDelimiter, first, rest, hasRest);
     double x, y;
-    if (!convertText(first, x) || !convertText(rest, y)) return 0;
+    if (!convertText(first, x) || !convertText(rest, y))
+        return 0;
     a = x;
     b = y;
     return 1;
 }
 
-int CParameterFile::FindAndReadOptionalEntry(UINT nameId, double& a, double& b,
-                                             const char* section, const char* end) {
+int CParameterFile::FindAndReadOptionalEntry(UINT nameId, double& a, double& b, const char* section,
+                                             const char* end) {
     return FindAndReadOptionalEntry(resourceText(nameId), a, b, section, end);
 }
 
-int CParameterFile::FindAndReadOptionalEntry(const CString& name, double& a, double& b,
-                                             int& flag, const char* section, const char* end) {
+int CParameterFile::FindAndReadOptionalEntry(const CString& name, double& a, double& b, int& flag,
+                                             const char* section, const char* end) {
     CString text;
     bool found;
     findEntry(name, text, section, end, found);
@@ -443,25 +465,29 @@ int CParameterFile::FindAndReadOptionalEntry(const CString& name, double& a, dou
     splitAt(rest, m_cDelimiter, second, third, hasThird);
     flag = third == "1" ? 1 : 0;
     double x, y;
-    if (!convertText(first, x) || !convertText(second, y)) return 0;
+    if (!convertText(first, x) || !convertText(second, y))
+        return 0;
     a = x;
     b = y;
     return 1;
 }
 
-int CParameterFile::readValueAndFlag(const CString& name, CString* text, double* number,
-                                     int& flag, const char* section, const char* end) {
+int CParameterFile::readValueAndFlag(const CString& name, CString* text, double* number, int& flag,
+                                     const char* section, const char* end) {
     section = orEmpty(section);
     end = orEmpty(end);
-    if (text) text->Empty();
+    if (text)
+        text->Empty();
     flag = 0;
     // These reads always go through the entry cache, in either mode.
-    if (m_cache->empty()) loadCache();
+    if (m_cache->empty())
+        loadCache();
     auto take = [&](std::string_view all) {
         std::string_view value, word;
         bool hasWord;
         splitAt(all, m_cDelimiter, value, word, hasWord);
-        if (hasWord) flag = word == std::string_view(m_strSetWord.str()) ? 1 : 0;
+        if (hasWord)
+            flag = word == std::string_view(m_strSetWord.str()) ? 1 : 0;
         return value;
     };
     std::string_view cached;
@@ -499,13 +525,16 @@ int CParameterFile::FindAndReadOptionalEntry(const CString& name, double& value,
 namespace {
 // Splits at every delimiter; an empty text has no elements.
 template <class F> void forEachToken(std::string_view text, char delimiter, F&& f) {
-    if (text.empty()) return;
+    if (text.empty())
+        return;
     size_t start = 0;
     for (;;) {
         const size_t d = text.find(delimiter, start);
-        if (!f(text.substr(start, d == std::string_view::npos ? std::string_view::npos : d - start)))
+        if (!f(text.substr(start,
+                           d == std::string_view::npos ? std::string_view::npos : d - start)))
             return;
-        if (d == std::string_view::npos) return;
+        if (d == std::string_view::npos)
+            return;
         start = d + 1;
     }
 }
@@ -514,7 +543,8 @@ bool readUIntArray(std::string_view text, char delimiter, CUIntArray& values) {
     bool ok = true;
     forEachToken(text, delimiter, [&](std::string_view token) {
         unsigned int u;
-        if (!convertText(token, u)) return ok = false;
+        if (!convertText(token, u))
+            return ok = false;
         values.Add(u);
         return true;
     });
@@ -528,17 +558,19 @@ int CParameterFile::FindAndReadArray(const CString& name, CUIntArray& values, co
     CString text;
     bool found;
     findEntry(name, text, section, end, found);
-    if (!found) return 0;
+    if (!found)
+        return 0;
     return readUIntArray(text.str(), m_cDelimiter, values) ? 1 : 0;
 }
 
-int CParameterFile::FindAndReadArray(const CString& name, CStringArray& values,
-                                     const char* section, const char* end) {
+int CParameterFile::FindAndReadArray(const CString& name, CStringArray& values, const char* section,
+                                     const char* end) {
     values.RemoveAll();
     CString text;
     bool found;
     findEntry(name, text, section, end, found);
-    if (!found) return 0;
+    if (!found)
+        return 0;
     forEachToken(text.str(), m_cDelimiter, [&](std::string_view token) {
         values.Add(CString(token));
         return true;
@@ -552,7 +584,8 @@ int CParameterFile::FindAndReadOptionalArray(const CString& name, CUIntArray& va
     CString text;
     bool found;
     findEntry(name, text, section, end, found);
-    if (!found) return 1;
+    if (!found)
+        return 1;
     return readUIntArray(text.str(), m_cDelimiter, values) ? 1 : 0;
 }
 
@@ -565,7 +598,8 @@ int CParameterFile::ReadBufferEntries(const char* section, const char* end) {
     m_nLineBlockHit = 0;
     section = orEmpty(section);
     end = orEmpty(end);
-    if (!m_Stream.is_open() || !*section) return 0;
+    if (!m_Stream.is_open() || !*section)
+        return 0;
     m_Stream.clear();
     m_Stream.seekg(0);
     std::string line;
@@ -575,7 +609,8 @@ int CParameterFile::ReadBufferEntries(const char* section, const char* end) {
             atSection = true;
             break;
         }
-    if (!atSection) return 0;
+    if (!atSection)
+        return 0;
     m_strLineBlockHeading = section;
     // Without an end marker the block runs to the end of the file.
     while (m_Stream.getline(line)) {
@@ -608,35 +643,55 @@ int CParameterFile::FindAndReadEntryInBuffer(const CString& name, CString& value
     return -1;
 }
 
-// ---- Output --------------------------------------------------------------------------------
+// ---- Output ----------------------------------------------------------------------------
 
-void CParameterFile::addLine(const CString& name) {
-    m_pending += name.str();
-    m_pending += m_cDelimiter;
+namespace {
+char* put(char* p, const std::string& s) {
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+template <class T> char* putInteger(char* p, T v) {
+    return std::to_chars(p, p + 24, v).ptr;
+}
+} // namespace
+
+int CParameterFile::pendingLineCount() const {
+    return int(m_pending->lines());
 }
 
-void CParameterFile::endLine() {
-    m_pending += m_cEndOfLine;
-    ++m_nPendingCount;
+char* CParameterFile::beginLine(const CString& name, size_t valueRoom) {
+    char* p = m_pending->reserve(name.str().size() + 2 + valueRoom);
+    p = put(p, name.str());
+    *p++ = m_cDelimiter;
+    return p;
+}
+
+void CParameterFile::endLine(char* end) {
+    *end++ = m_cEndOfLine;
+    m_pending->commit(end);
 }
 
 void CParameterFile::OutputHeading(const CString& heading) {
-    m_pending += heading.str();
-    endLine();
+    char* p = m_pending->reserve(heading.str().size() + 1);
+    endLine(put(p, heading.str()));
 }
 
-void CParameterFile::OutputHeading(UINT headingId) { OutputHeading(resourceText(headingId)); }
+void CParameterFile::OutputHeading(UINT headingId) {
+    OutputHeading(resourceText(headingId));
+}
 
 void CParameterFile::OutputLine(UINT count) {
-    m_pending.append(count, m_cEndOfLine);
-    m_nPendingCount += count;
+    if (!count)
+        return;
+    char* p = m_pending->reserve(count);
+    std::memset(p, m_cEndOfLine, count);
+    m_pending->commitLines(p + count, count);
 }
 
 void CParameterFile::OutputParameter(const CString& name, const CString& value) {
-    if (value == m_strStringNotInFile) return;
-    addLine(name);
-    m_pending += value.str();
-    endLine();
+    if (value == m_strStringNotInFile)
+        return;
+    endLine(put(beginLine(name, value.str().size()), value.str()));
 }
 
 void CParameterFile::OutputParameter(UINT nameId, const CString& value) {
@@ -644,10 +699,9 @@ void CParameterFile::OutputParameter(UINT nameId, const CString& value) {
 }
 
 void CParameterFile::OutputParameter(const CString& name, UINT value) {
-    if (value == m_nUINTNotInFile) return;
-    addLine(name);
-    appendInteger(m_pending, value);
-    endLine();
+    if (value == m_nUINTNotInFile)
+        return;
+    endLine(putInteger(beginLine(name, 24), value));
 }
 
 void CParameterFile::OutputParameter(UINT nameId, UINT value) {
@@ -655,10 +709,9 @@ void CParameterFile::OutputParameter(UINT nameId, UINT value) {
 }
 
 void CParameterFile::OutputParameter(const CString& name, int value) {
-    if (value == m_nIntNotInFile) return;
-    addLine(name);
-    appendInteger(m_pending, value);
-    endLine();
+    if (value == m_nIntNotInFile)
+        return;
+    endLine(putInteger(beginLine(name, 24), value));
 }
 
 void CParameterFile::OutputParameter(UINT nameId, int value) {
@@ -666,26 +719,24 @@ void CParameterFile::OutputParameter(UINT nameId, int value) {
 }
 
 void CParameterFile::OutputParameter(const CString& name, double value) {
-    if (nearNotInFile(value, 1.0)) return;
-    addLine(name);
-    ionwright::appendFixed(m_pending, value, 4);
-    endLine();
+    if (nearNotInFile(value, 1.0))
+        return;
+    endLine(ionwright::writeFixed(beginLine(name, ionwright::fixedRoom(4)), value, 4));
 }
 
 void CParameterFile::OutputParameter(UINT nameId, double value) {
-    if (nearNotInFile(value, 1.0)) return;
-    addLine(resourceText(nameId));
-    ionwright::appendGeneral(m_pending, value, 6);
-    endLine();
+    if (nearNotInFile(value, 1.0))
+        return;
+    endLine(ionwright::writeGeneral(beginLine(resourceText(nameId), ionwright::generalRoom(6)),
+                                    value, 6));
 }
 
 void CParameterFile::OutputParameter(const CString& name, double a, double b) {
-    if (nearNotInFile(a, 0.1)) return;
-    addLine(name);
-    ionwright::appendGeneral(m_pending, a, 6);
-    m_pending += ',';
-    ionwright::appendGeneral(m_pending, b, 6);
-    endLine();
+    if (nearNotInFile(a, 0.1))
+        return;
+    char* p = ionwright::writeGeneral(beginLine(name, 2 * ionwright::generalRoom(6) + 1), a, 6);
+    *p++ = ',';
+    endLine(ionwright::writeGeneral(p, b, 6));
 }
 
 void CParameterFile::OutputParameter(UINT nameId, double a, double b) {
@@ -693,64 +744,72 @@ void CParameterFile::OutputParameter(UINT nameId, double a, double b) {
 }
 
 void CParameterFile::OutputParameter(const CString& name, double a, double b, int flag) {
-    if (nearNotInFile(a, 0.1)) return;
-    addLine(name);
-    ionwright::appendGeneral(m_pending, a, 6);
-    m_pending += ',';
-    ionwright::appendGeneral(m_pending, b, 6);
-    m_pending += ',';
-    appendInteger(m_pending, flag);
-    endLine();
+    if (nearNotInFile(a, 0.1))
+        return;
+    char* p = ionwright::writeGeneral(beginLine(name, 2 * ionwright::generalRoom(6) + 26), a, 6);
+    *p++ = ',';
+    p = ionwright::writeGeneral(p, b, 6);
+    *p++ = ',';
+    endLine(putInteger(p, flag));
 }
 
 void CParameterFile::OutputParameter(const CString& name, double value, int flag) {
-    if (value == double(m_nUINTNotInFile)) return;
-    addLine(name);
-    ionwright::appendGeneral(m_pending, value, 6);
-    m_pending += m_cDelimiter;
-    m_pending += (flag ? m_strSetWord : m_strClearWord).str();
-    endLine();
+    if (value == double(m_nUINTNotInFile))
+        return;
+    const std::string& word = (flag ? m_strSetWord : m_strClearWord).str();
+    char* p = ionwright::writeGeneral(beginLine(name, ionwright::generalRoom(6) + 1 + word.size()),
+                                      value, 6);
+    *p++ = m_cDelimiter;
+    endLine(put(p, word));
 }
 
 void CParameterFile::OutputParameter(const CString& name, const CString& value, int flag) {
-    if (value == m_strStringNotInFile) return;
-    addLine(name);
-    m_pending += value.str();
-    m_pending += m_cDelimiter;
-    m_pending += (flag ? m_strSetWord : m_strClearWord).str();
-    endLine();
+    if (value == m_strStringNotInFile)
+        return;
+    const std::string& word = (flag ? m_strSetWord : m_strClearWord).str();
+    char* p = put(beginLine(name, value.str().size() + 1 + word.size()), value.str());
+    *p++ = m_cDelimiter;
+    endLine(put(p, word));
 }
 
 void CParameterFile::OutputParameterArray(const CString& name, const CUIntArray& values) {
-    if (values.IsEmpty()) return;
-    m_pending += name.str();
+    if (values.IsEmpty())
+        return;
+    char* p = m_pending->reserve(name.str().size() + 1 + 12 * size_t(values.GetSize()));
+    p = put(p, name.str());
     for (UINT v : values) {
-        m_pending += m_cDelimiter;
-        appendInteger(m_pending, v);
+        *p++ = m_cDelimiter;
+        p = putInteger(p, v);
     }
-    endLine();
+    endLine(p);
 }
 
 void CParameterFile::OutputParameterArray(const CString& name, const CStringArray& values) {
-    if (values.IsEmpty()) return;
-    m_pending += name.str();
+    if (values.IsEmpty())
+        return;
+    size_t room = name.str().size() + 1;
+    for (const CString& v : values)
+        room += v.str().size() + 1;
+    char* p = put(m_pending->reserve(room), name.str());
     for (const CString& v : values) {
-        m_pending += m_cDelimiter;
-        m_pending += v.str();
+        *p++ = m_cDelimiter;
+        p = put(p, v.str());
     }
-    endLine();
+    endLine(p);
 }
 
 void CParameterFile::pendingLines(CMapStringToString& lines) const {
     lines.RemoveAll();
-    size_t start = 0;
     int index = 0;
     char key[16];
-    while (start < m_pending.size()) {
-        size_t e = m_pending.find(m_cEndOfLine, start);
-        e = e == std::string::npos ? m_pending.size() : e + 1;
-        std::snprintf(key, sizeof key, "%.10d", index++);
-        lines.SetAt(CString(key), CString(m_pending.substr(start, e - start)));
-        start = e;
-    }
+    m_pending->forEachPiece([&](std::string_view piece) {
+        size_t start = 0;
+        while (start < piece.size()) {
+            size_t e = piece.find(m_cEndOfLine, start);
+            e = e == std::string_view::npos ? piece.size() : e + 1;
+            std::snprintf(key, sizeof key, "%.10d", index++);
+            lines.SetAt(CString(key), CString(piece.substr(start, e - start)));
+            start = e;
+        }
+    });
 }

@@ -22,7 +22,8 @@
 
 namespace ionwright::detail {
 class EntryCache;
-}
+class PendingLines;
+} // namespace ionwright::detail
 
 class CParameterFile : public CObject {
     DECLARE_DYNAMIC(CParameterFile)
@@ -91,15 +92,14 @@ public:
                          const char* end = "");
     int FindAndReadEntry(UINT nameId, int& value, const char* section = "", const char* end = "");
     int FindAndReadEntry(UINT nameId, long& value, const char* section = "", const char* end = "");
-    int FindAndReadEntry(UINT nameId, float& value, const char* section = "",
-                         const char* end = "");
+    int FindAndReadEntry(UINT nameId, float& value, const char* section = "", const char* end = "");
     int FindAndReadEntry(UINT nameId, double& value, const char* section = "",
                          const char* end = "");
 
     int FindAndReadOptionalEntry(const CString& name, CString& value, const char* section = "",
                                  const char* end = "");
-    int FindAndReadOptionalEntry(const CString& name, unsigned int& value,
-                                 const char* section = "", const char* end = "");
+    int FindAndReadOptionalEntry(const CString& name, unsigned int& value, const char* section = "",
+                                 const char* end = "");
     int FindAndReadOptionalEntry(const CString& name, int& value, const char* section = "",
                                  const char* end = "");
     int FindAndReadOptionalEntry(const CString& name, double& value, const char* section = "",
@@ -130,8 +130,8 @@ public:
                          const char* end = "");
     int FindAndReadArray(const CString& name, CStringArray& values, const char* section = "",
                          const char* end = "");
-    int FindAndReadOptionalArray(const CString& name, CUIntArray& values,
-                                 const char* section = "", const char* end = "");
+    int FindAndReadOptionalArray(const CString& name, CUIntArray& values, const char* section = "",
+                                 const char* end = "");
 
     // Output: each call adds one line (or none) to the pending lines; Close(true) writes them.
     void OutputHeading(const CString& heading);
@@ -165,7 +165,7 @@ public:
     // Permission bits of files that New creates (default 0644; a replaced file keeps its own,
     // less any bits outside an explicitly given mode).
     void setFileMode(int mode) { m_nFileMode = mode; }
-    int pendingLineCount() const { return int(m_nPendingCount); }
+    int pendingLineCount() const;
     // The pending lines as they are kept: keys "%.10d" in production order, each line with its
     // line feed.
     void pendingLines(CMapStringToString& lines) const;
@@ -203,11 +203,11 @@ private:
     bool closeStream();
     int readValueAndFlag(const CString& name, CString* text, double* number, int& flag,
                          const char* section, const char* end);
-    void addLine(const CString& name);
-    void endLine();
+    // Starts a line "name<delimiter>" with room for `valueRoom` more characters.
+    char* beginLine(const CString& name, size_t valueRoom);
+    void endLine(char* end);
 
     std::unique_ptr<ionwright::detail::EntryCache> m_cache;
     ionwright::FileInfo m_cacheSource; // the file the cache was loaded from
-    std::string m_pending;             // pending lines, each ended by its line feed
-    uint32_t m_nPendingCount = 0;
+    std::unique_ptr<ionwright::detail::PendingLines> m_pending;
 };

@@ -35,7 +35,8 @@ MessagePresenter setMessagePresenter(MessagePresenter presenter) {
 int defaultMessagePresenter(const MessageBoxRequest& request) {
     std::string line = request.caption + ": " + request.text;
     for (auto& c : line)
-        if (c == '\n' || c == '\r') c = ' ';
+        if (c == '\n' || c == '\r')
+            c = ' ';
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
@@ -50,7 +51,9 @@ MessageBoxRecorder::MessageBoxRecorder(int answer) : answer_(answer) {
     });
 }
 
-MessageBoxRecorder::~MessageBoxRecorder() { setMessagePresenter(std::move(previous_)); }
+MessageBoxRecorder::~MessageBoxRecorder() {
+    setMessagePresenter(std::move(previous_));
+}
 
 std::vector<MessageBoxRequest> MessageBoxRecorder::shown() const {
     std::lock_guard lock(mutex_);

@@ -12,6 +12,16 @@ std::string formatFixed(double v, int digits);
 // The same, appended to `out` without a temporary (writers of large files).
 void appendGeneral(std::string& out, double v, int precision = 6);
 void appendFixed(std::string& out, double v, int digits);
+// The same, written at `out`, which must have room for generalRoom / fixedRoom characters;
+// both return the end of what they wrote.
+constexpr int generalRoom(int precision) {
+    return (precision > 100 ? 100 : precision) + 32;
+}
+constexpr int fixedRoom(int digits) {
+    return (digits > 100 ? 100 : digits) + 330;
+}
+char* writeGeneral(char* out, double v, int precision = 6);
+char* writeFixed(char* out, double v, int digits);
 // Rewrites the exponent of a printf result to three digits ("1e+06" -> "1e+006").
 std::string widenExponent(std::string text);
 

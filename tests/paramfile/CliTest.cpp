@@ -11,19 +11,24 @@ struct CliRun {
 
 // Runs the command-line tool with the arguments (quoted), standard error dropped.
 CliRun cli(const std::string& args) {
-    const std::string cmd = std::string("\"") + std::getenv("IONWRIGHT_CLI") + "\" " + args + " 2>/dev/null";
+    const std::string cmd =
+        std::string("\"") + std::getenv("IONWRIGHT_CLI") + "\" " + args + " 2>/dev/null";
     CliRun r{-1, {}};
     FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
+    if (!p)
+        return r;
     char buf[4096];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        r.out.append(buf, n);
     const int st = ::pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
 }
 
-std::string q(const CString& s) { return "'" + s.str() + "'"; }
+std::string q(const CString& s) {
+    return "'" + s.str() + "'";
+}
 } // namespace
 
 using Cli = ParamFileTest;
@@ -50,7 +55,7 @@ TEST_F(Cli, GetInBothModes) {
         {"A --section SEC", 0, "1\n"},
         {"B --section SEC --end END", 1, ""},
         {"B --section SEC", 0, "2\n"},
-        {"A --cache", 0, "3\n"}, // the last A of the file
+        {"A --cache", 0, "3\n"},               // the last A of the file
         {"A --section SEC --cache", 0, "1\n"}, // END, no comma, heads the last A
         {"B --section OTHER --cache", 1, ""},
         {"Nope", 1, ""},

@@ -148,9 +148,9 @@ TEST_F(Reads, NumbersConvertAsAStreamExtractsThem) {
         const char* text;
         int ok;
         double d;
-    } cases[] = {{"12abc", 1, 12},   {" 3.5", 1, 3.5},    {"-2.9", 1, -2.9}, {"1e3", 1, 1000},
-                 {"1e", 0, 0},       {"", 0, 0},          {"abc", 0, 0},     {".5", 1, 0.5},
-                 {"1e999", 0, 0},    {"0x10", 1, 0},      {"+7", 1, 7},      {"1,5", 1, 1}};
+    } cases[] = {{"12abc", 1, 12}, {" 3.5", 1, 3.5}, {"-2.9", 1, -2.9}, {"1e3", 1, 1000},
+                 {"1e", 0, 0},     {"", 0, 0},       {"abc", 0, 0},     {".5", 1, 0.5},
+                 {"1e999", 0, 0},  {"0x10", 1, 0},   {"+7", 1, 7},      {"1,5", 1, 1}};
     std::string text = "SEC\n";
     for (size_t i = 0; i < std::size(cases); ++i)
         text += "N" + std::to_string(i) + "," + cases[i].text + "\n";
@@ -191,10 +191,36 @@ TEST_F(Reads, IntegerAndFloatOutputs) {
 }
 
 TEST_F(Reads, ConvertStringToDoubleMatchesStreamExtraction) {
-    const char* texts[] = {"12abc", " 3.5", "\t\n7", "1e", "1e+", "1e+5x", ".5", "5.", "-", "+5",
-                           "0x10", "1e400", "-1e400", "1e-400", "", "abc", "  -0012.50e+2xyz",
-                           "1.2.3", "1e5e3", "00", "-.e1", ".e1", "inf", "nan", "1,5", "0.0e0",
-                           "000.25", "+-1", "9007199254740993", "1E2"};
+    const char* texts[] = {"12abc",
+                           " 3.5",
+                           "\t\n7",
+                           "1e",
+                           "1e+",
+                           "1e+5x",
+                           ".5",
+                           "5.",
+                           "-",
+                           "+5",
+                           "0x10",
+                           "1e400",
+                           "-1e400",
+                           "1e-400",
+                           "",
+                           "abc",
+                           "  -0012.50e+2xyz",
+                           "1.2.3",
+                           "1e5e3",
+                           "00",
+                           "-.e1",
+                           ".e1",
+                           "inf",
+                           "nan",
+                           "1,5",
+                           "0.0e0",
+                           "000.25",
+                           "+-1",
+                           "9007199254740993",
+                           "1E2"};
     for (const char* t : texts) {
         std::istringstream in(t);
         double expected = 0;
@@ -271,8 +297,9 @@ TEST_F(Reads, TwoNumbersAndNumberFlag) {
 
 TEST_F(Reads, ValueAndFlagWord) {
     const CString w = setWord();
-    CString p = write("v.txt", "SEC\nChan1,Detector," + w.str() + "\nChan2,Detector,other\nLone,7\n" +
-                                   "Num,2.5," + w.str() + "\nNaN,x," + w.str() + "\n");
+    CString p =
+        write("v.txt", "SEC\nChan1,Detector," + w.str() + "\nChan2,Detector,other\nLone,7\n" +
+                           "Num,2.5," + w.str() + "\nNaN,x," + w.str() + "\n");
     for (bool cache : {false, true}) {
         CParameterFile f(cache);
         ASSERT_EQ(f.Open(p), 1);
@@ -532,4 +559,55 @@ TEST_F(Reads, RunTimeClass) {
     EXPECT_TRUE(f.IsKindOf(RUNTIME_CLASS(CParameterFile)));
     EXPECT_TRUE(f.IsKindOf(RUNTIME_CLASS(CObject)));
     EXPECT_STREQ(f.GetRuntimeClass()->m_lpszClassName, "CParameterFile");
+}
+
+TEST_F(Reads, CacheKeysAreTextsWhateverTheSplit) {
+    // "FUNCTION 1" + "0Type" and "FUNCTION 10" + "Type" are one key; the later line wins.
+    CString p = write("x.txt", "FUNCTION 1\n0Type,A\nFUNCTION 10\nType,B\nFUNCTION 1Mass,C\n");
+    CParameterFile f(true);
+    ASSERT_EQ(f.Open(p), 1);
+    struct Case {
+        const char* name;
+        const char* section;
+        const char* value;
+    } cases[] = {{"Type", "FUNCTION 10", "B"},
+                 {"0Type", "FUNCTION 1", "B"},
+                 {" 10Type", "FUNCTION", "B"},
+                 {"Mass", "FUNCTION 1", "C"},
+                 {"FUNCTION 1Mass", "", "C"},
+                 {"0Type", "", "A"},
+                 {"Type", "", "B"}};
+    // Twice, in two orders: lookups in file order and out of it take different roads.
+    for (int round = 0; round < 2; ++round) {
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            const Case& c = cases[round ? std::size(cases) - 1 - k : k];
+            CString v = "none";
+            EXPECT_EQ(f.FindAndReadEntry(c.name, v, c.section, ""), 1);
+            EXPECT_EQ(v, c.value) << c.section << "|" << c.name;
+        }
+    }
+}
+
+TEST_F(Reads, LargeFileInCacheModeFindsEveryEntry) {
+    std::string text;
+    for (int s = 0; s < 200; ++s) {
+        text += "FUNCTION " + std::to_string(s) + "\n";
+        for (int k = 0; k < 50; ++k)
+            text += "Key " + std::to_string(k) + "," + std::to_string(s * 1000 + k) + "\n";
+    }
+    CString p = write("big.txt", text);
+    CParameterFile f(true);
+    ASSERT_EQ(f.Open(p), 1);
+    for (int s = 199; s >= 0; s -= 7)
+        for (int k = 0; k < 50; k += 3) {
+            int v = -1;
+            const std::string sec = "FUNCTION " + std::to_string(s);
+            ASSERT_EQ(f.FindAndReadEntry(CString(("Key " + std::to_string(k)).c_str()), v,
+                                         sec.c_str(), ""),
+                      1);
+            ASSERT_EQ(v, s * 1000 + k);
+        }
+    int last = 0;
+    EXPECT_EQ(f.FindAndReadEntry("Key 49", last), 1);
+    EXPECT_EQ(last, 199049);
 }

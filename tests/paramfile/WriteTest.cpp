@@ -19,7 +19,8 @@ int strayFiles(const std::filesystem::path& dir, std::initializer_list<std::stri
     int n = 0;
     for (auto& e : std::filesystem::directory_iterator(dir)) {
         bool k = false;
-        for (auto& name : known) k = k || e.path().filename() == name;
+        for (auto& name : known)
+            k = k || e.path().filename() == name;
         n += k ? 0 : 1;
     }
     return n;
@@ -275,7 +276,8 @@ TEST_F(Writes, NewFollowsALinkAndReplacesItsTarget) {
 }
 
 TEST_F(Writes, FullDiskOnAppendIsReportedAndTheLinesKept) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
     CParameterFile f;
     CString full("/dev/full");
     ASSERT_EQ(f.Open(full, fstreamS::out | fstreamS::app, 0), 1);
@@ -302,7 +304,8 @@ TEST_F(Writes, FailedSaveLeavesThePreviousFileWhole) {
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     CParameterFile f;
     ASSERT_EQ(f.New(p), 1);
-    for (int i = 0; i < 2000; ++i) f.OutputParameter("Line", i);
+    for (int i = 0; i < 2000; ++i)
+        f.OutputParameter("Line", i);
     const bool ok = f.Close(true);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_FALSE(ok);
@@ -325,7 +328,8 @@ TEST_F(Writes, ReplacingSomethingThatIsNoFileFails) {
 }
 
 TEST_F(Writes, ReadOnlyFolderFailsForOrdinaryUsers) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
     CString p = write("ro.txt", "OLD\n");
     ::chmod(dir_.c_str(), 0555);
     ionwright::MessageBoxRecorder boxes;

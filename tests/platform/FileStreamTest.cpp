@@ -43,10 +43,10 @@ TEST_F(FileStream, OpenModes) {
     } cases[] = {
         {S::in, true, true, nullptr},
         {S::in, false, false, nullptr},
-        {S::in | S::out, false, true, "X"},           // creates
-        {S::in | S::out, true, true, "Xbc\n"},        // writes at the start
-        {S::out, true, true, "X"},                    // output alone truncates
-        {S::out | S::app, true, true, "abc\nX"},      // appends
+        {S::in | S::out, false, true, "X"},      // creates
+        {S::in | S::out, true, true, "Xbc\n"},   // writes at the start
+        {S::out, true, true, "X"},               // output alone truncates
+        {S::out | S::app, true, true, "abc\nX"}, // appends
         {S::in | S::out | S::ate, true, true, "abc\nX"},
         {S::in | S::out | S::trunc, true, true, "X"},
         {S::in | S::out | S::app | S::nocreate, true, true, "abc\nX"},
@@ -55,7 +55,7 @@ TEST_F(FileStream, OpenModes) {
         {S::out | S::noreplace, false, true, "X"},
         {S::out | S::trunc | S::noreplace, false, true, "X"},
         {0, true, false, nullptr},
-        {S::in | S::trunc, true, false, nullptr},     // truncation needs output
+        {S::in | S::trunc, true, false, nullptr}, // truncation needs output
     };
     for (const auto& c : cases) {
         write("e.txt", "abc\n");
@@ -69,7 +69,8 @@ TEST_F(FileStream, OpenModes) {
             EXPECT_EQ(std::filesystem::exists(absent), false) << std::hex << c.mode;
             continue;
         }
-        if (c.afterClose) s << "X";
+        if (c.afterClose)
+            s << "X";
         EXPECT_TRUE(s.close()) << std::hex << c.mode;
         if (c.afterClose) {
             EXPECT_EQ(read(p), c.afterClose) << std::hex << c.mode;
@@ -128,7 +129,8 @@ TEST_F(FileStream, BinaryModeKeepsCarriageReturns) {
 
 TEST_F(FileStream, LinesOfAnyLengthAcrossTheBuffer) {
     std::string text;
-    for (int i = 0; i < 50; ++i) text += std::string(size_t(i * 5000), char('a' + i % 26)) + "\r\n";
+    for (int i = 0; i < 50; ++i)
+        text += std::string(size_t(i * 5000), char('a' + i % 26)) + "\r\n";
     const std::string p = write("big.txt", text);
     fstreamS s(p.c_str(), fstreamS::in);
     std::string line;
@@ -198,7 +200,8 @@ TEST_F(FileStream, TruncationReplacesAtCloseAndFailuresKeepTheTarget) {
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "d" / "busy"));
     int entries = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir_))
+        ++entries;
     EXPECT_EQ(entries, 2); // t.txt and d: no temporary left
     // Fail if present holds until the rename.
     const std::string n = path("n.txt");
@@ -211,7 +214,8 @@ TEST_F(FileStream, TruncationReplacesAtCloseAndFailuresKeepTheTarget) {
 }
 
 TEST_F(FileStream, CloseReportsAFullDisk) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP();
     fstreamS s("/dev/full", fstreamS::out | fstreamS::app);
     ASSERT_TRUE(s.is_open());
     s << "data";
@@ -247,4 +251,15 @@ TEST_F(FileStream, FileTimes) {
     const FILETIME t = ionwright::fileLastWriteTime(p);
     EXPECT_EQ(t, info.lastWrite);
     EXPECT_EQ(ionwright::fileLastWriteTime(path("none")), (FILETIME{0, 0}));
+}
+
+TEST_F(FileStream, WriteProtectedFilesAreNotReplaced) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    const std::string p = write("ro.txt", "keep\n");
+    ::chmod(p.c_str(), 0444);
+    fstreamS s;
+    EXPECT_FALSE(s.open(p.c_str(), fstreamS::in | fstreamS::out | fstreamS::trunc));
+    EXPECT_EQ(read(p), "keep\n");
+    EXPECT_TRUE(s.open(p.c_str(), fstreamS::in));
 }

@@ -14,7 +14,8 @@ TEST(Paths, DriveLettersMapAndCaseIsFound) {
     EXPECT_EQ(ionwright::mapPath("c:\\orbanta\\config\\config.dat"),
               (root / "Orbanta" / "Config" / "Config.dat").string());
     // A missing part keeps the case it is written in.
-    EXPECT_EQ(ionwright::mapPath("C:/ORBANTA/New/File.txt"), (root / "Orbanta" / "New" / "File.txt").string());
+    EXPECT_EQ(ionwright::mapPath("C:/ORBANTA/New/File.txt"),
+              (root / "Orbanta" / "New" / "File.txt").string());
     ::unsetenv("IONWRIGHT_DRIVE_C");
     EXPECT_EQ(ionwright::driveDir('d'), ionwright::homeDir() + "/drive_d");
 }

@@ -13,6 +13,9 @@ struct Command {
     std::string summary; // one line per usage, for --help
     // Gets the words after the name; returns the exit status. Errors go to standard error.
     std::function<int(const Args&)> run;
+    // When set, the command takes only "name sub ...", so a file of its own can add a second
+    // word to a command that another file owns; run then gets the words after sub.
+    std::string sub = {};
 };
 
 struct Register {

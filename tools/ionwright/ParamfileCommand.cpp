@@ -15,8 +15,10 @@ constexpr int kUsage = 2;
 
 bool takeDelimiter(Args& args, char& delimiter) {
     std::string d;
-    if (!ionwright::cli::takeOption(args, "--delim", d)) return true;
-    if (d.size() != 1) return false;
+    if (!ionwright::cli::takeOption(args, "--delim", d))
+        return true;
+    if (d.size() != 1)
+        return false;
     delimiter = d[0];
     return true;
 }
@@ -27,10 +29,12 @@ int dump(Args args) {
     if (!takeDelimiter(args, delimiter) || args.size() != 1)
         return fail("usage: ionwright paramfile dump FILE [--delim C]", kUsage);
     fstreamS in(args[0].c_str(), fstreamS::in);
-    if (!in.is_open()) return fail("cannot open " + args[0], kUsage);
+    if (!in.is_open())
+        return fail("cannot open " + args[0], kUsage);
     std::string line, heading, out;
     while (in.getline(line)) {
-        if (line.empty()) continue;
+        if (line.empty())
+            continue;
         const size_t d = line.find(delimiter);
         if (d == std::string::npos) {
             heading = line;
@@ -44,7 +48,8 @@ int dump(Args args) {
         }
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
-    if (in.bad()) return fail("cannot read " + args[0]);
+    if (in.bad())
+        return fail("cannot read " + args[0]);
     return 0;
 }
 
@@ -61,37 +66,43 @@ int get(Args args) {
     file.SetDelimCharacter(delimiter);
     CString path(args[0].c_str());
     // Read-only: looking a value up must not need write access to the file.
-    if (!file.Open(path, fstreamS::in, fstreamS::nocreate)) return kUsage; // the file layer said why
+    if (!file.Open(path, fstreamS::in, fstreamS::nocreate))
+        return kUsage; // the file layer said why
     const CString name(args[1].c_str());
     // The last entry error tells an absent entry apart in either mode.
     file.SetLastEntryError(name + "\x01");
     CString value;
     file.FindAndReadEntry(name, value, section.c_str(), end.c_str());
-    if (file.GetLastEntryError() == name) return 1;
+    if (file.GetLastEntryError() == name)
+        return 1;
     std::cout << value.str() << "\n";
     return 0;
 }
 
 // Writes a small method-like file through every output form of the library.
 int demo(const Args& args) {
-    if (args.size() != 1) return fail("usage: ionwright paramfile demo FILE", kUsage);
+    if (args.size() != 1)
+        return fail("usage: ionwright paramfile demo FILE", kUsage);
     CParameterFile file;
     CString path(args[0].c_str());
-    if (!file.New(path)) return 1;
+    if (!file.New(path))
+        return 1;
     CUIntArray channels;
-    for (UINT c : {1u, 2u, 4u}) channels.Add(c);
+    for (UINT c : {1u, 2u, 4u})
+        channels.Add(c);
     CStringArray labels;
-    for (const char* l : {"Pressure", "Temperature"}) labels.Add(l);
+    for (const char* l : {"Pressure", "Temperature"})
+        labels.Add(l);
 
-    file.OutputHeading(22010u);                                   // heading from a resource
+    file.OutputHeading(22010u);                                    // heading from a resource
     file.OutputParameter(22011u, CString("Demonstration method")); // resource name, text
     file.OutputParameter(22015u, 3u);                              // resource name, unsigned
     file.OutputParameter(22016u, 12.5);                            // resource name, general
     file.OutputParameter("Created By", CString("ionwright demo"));
     file.OutputParameter("Inlet Number", 2u);
     file.OutputParameter("Temperature Offset", -3);
-    file.OutputParameter("Cone Voltage", 35.0);      // text name: four decimals
-    file.OutputParameter("Mass Window", 0.02, 1e6);  // two numbers
+    file.OutputParameter("Cone Voltage", 35.0);     // text name: four decimals
+    file.OutputParameter("Mass Window", 0.02, 1e6); // two numbers
     file.OutputParameter("Lock Mass", 556.2771, 0.5, 1);
     file.OutputParameter("Detector", CString("Photomultiplier"), 1); // value and flag word
     file.OutputParameter("Gain", 2.5, 0);
@@ -109,16 +120,21 @@ int demo(const Args& args) {
     file.OutputHeading("FUNCTION 2");
     file.OutputParameter("Type", CString("MSMS"));
     file.OutputParameter("Start Mass", 100.0);
-    if (!file.Close(true)) return fail("cannot write " + args[0]);
+    if (!file.Close(true))
+        return fail("cannot write " + args[0]);
     return 0;
 }
 
 int paramfile(const Args& args) {
-    if (args.empty()) return fail("usage: ionwright paramfile dump|get|demo ...", kUsage);
+    if (args.empty())
+        return fail("usage: ionwright paramfile dump|get|demo ...", kUsage);
     const Args rest(args.begin() + 1, args.end());
-    if (args[0] == "dump") return dump(rest);
-    if (args[0] == "get") return get(rest);
-    if (args[0] == "demo") return demo(rest);
+    if (args[0] == "dump")
+        return dump(rest);
+    if (args[0] == "get")
+        return get(rest);
+    if (args[0] == "demo")
+        return demo(rest);
     return fail("unknown paramfile command: " + args[0], kUsage);
 }
 

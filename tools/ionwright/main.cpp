@@ -65,8 +65,22 @@ int main(int argc, char** argv) {
         std::cout << "ionwright " << IONWRIGHT_VERSION << "\n";
         return 0;
     }
+    // A command of two words wins over the one that owns the first word.
+    const Command* chosen = nullptr;
+    for (const auto& c : commands())
+        if (c.name == args[0] && !c.sub.empty() && args.size() > 1 && c.sub == args[1])
+            chosen = &c;
+    if (chosen) {
+        try {
+            return chosen->run(Args(args.begin() + 2, args.end()));
+        } catch (const std::exception& e) {
+            return fail(e.what());
+        } catch (...) {
+            return fail("unexpected error");
+        }
+    }
     for (const auto& c : commands()) {
-        if (c.name == args[0]) {
+        if (c.name == args[0] && c.sub.empty()) {
             try {
                 return c.run(Args(args.begin() + 1, args.end()));
             } catch (const std::exception& e) {

@@ -1,0 +1,110 @@
+// ionwright method new, show, check and set on real files.
+#include "MethodTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out;
+};
+
+CliRun cli(const std::string& arguments) {
+    const char* tool = std::getenv("IONWRIGHT_CLI");
+    std::string command = std::string(tool ? tool : "ionwright") + " " + arguments + " 2>&1";
+    CliRun r{-1, {}};
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return r;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+        r.out.append(buffer, n);
+    int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+size_t count(const std::string& text, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(ExperimentCli, NewShowCheckAndSetRoundTrip) {
+    std::string file = method_test::scratchDir() + "/example.exp";
+    CliRun made = cli("method new '" + file + "' --functions 5");
+    ASSERT_EQ(made.status, 0) << made.out;
+
+    CliRun shown = cli("method show '" + file + "'");
+    ASSERT_EQ(shown.status, 0) << shown.out;
+    EXPECT_NE(shown.out.find("GENERAL INFORMATION"), std::string::npos);
+    EXPECT_NE(shown.out.find("Experiment Name: Example method"), std::string::npos);
+    EXPECT_NE(shown.out.find("ExperimentExtension: TIMED_EVENTS_EXTENSION"), std::string::npos);
+    EXPECT_NE(shown.out.find("Number Of Functions: 5"), std::string::npos);
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_NE(shown.out.find("\n" + std::to_string(n) + "\tScan Type "), std::string::npos)
+            << n;
+    EXPECT_EQ(count(shown.out, "\tAUTOTUNE_EXTENSION"), 1u) << shown.out;
+    EXPECT_EQ(count(shown.out, "\tRIO_OPTIMIZE_EXTENSION"), 1u) << shown.out;
+
+    CliRun checked = cli("method check '" + file + "'");
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    EXPECT_NE(checked.out.find("5 functions read"), std::string::npos) << checked.out;
+    EXPECT_EQ(checked.out.find("missing"), std::string::npos) << checked.out;
+
+    // A later start time moves the function to its place in time.
+    CliRun set = cli("method set '" + file + "' 1 start-time 30");
+    ASSERT_EQ(set.status, 0) << set.out;
+    EXPECT_NE(set.out.find("function 1 is now function 5"), std::string::npos) << set.out;
+    CliRun ion = cli("method set '" + file + "' 2 ion-mode APPI-");
+    ASSERT_EQ(ion.status, 0) << ion.out;
+    shown = cli("method show '" + file + "'");
+    EXPECT_NE(shown.out.find("\n5\tScan Type 1, Time 30.00 to 12.00"), std::string::npos)
+        << shown.out;
+    EXPECT_NE(shown.out.find("APPI-"), std::string::npos) << shown.out;
+    EXPECT_EQ(cli("method check '" + file + "'").status, 0);
+
+    for (const char* bad : {"1 start-mass lots", "9 start-mass 1", "1 colour red",
+                            "1 ion-mode ICP-", "0 scan-time 1"}) {
+        CliRun r = cli("method set '" + file + "' " + bad);
+        EXPECT_NE(r.status, 0) << bad;
+        EXPECT_NE(r.out.find("ionwright: "), std::string::npos) << bad;
+    }
+}
+
+TEST(ExperimentCli, CheckNamesWhatFailed) {
+    std::string dir = method_test::scratchDir();
+    std::string file = dir + "/broken.exp";
+    method_test::writeFile(file, "GENERAL INFORMATION\nExperiment Name,broken\n"
+                                 "Number Of Functions,2\nFunction Types,Scan Type 1\n");
+    CliRun r = cli("method check '" + file + "'");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("Function Types"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Run Time: missing"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("read failed"), std::string::npos) << r.out;
+
+    std::string ext = dir + "/ext.exp";
+    method_test::writeFile(ext, "GENERAL INFORMATION\nNumber Of Functions,1\n"
+                                "Function Types,Scan Type 1\n\nFUNCTION 1\n"
+                                "FunctionExtension,AUTOTUNE_EXTENSION\n"
+                                "FunctionExtensionData,1,2\n");
+    r = cli("method check '" + ext + "'");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("AUTOTUNE_EXTENSION"), std::string::npos) << r.out;
+
+    r = cli("method show '" + dir + "/absent.exp'");
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(cli("method").status, 2);
+    EXPECT_EQ(cli("method new").status, 2);
+    EXPECT_EQ(cli("method new '" + dir + "/x.exp' --functions 2000").status, 2);
+}
+
+} // namespace

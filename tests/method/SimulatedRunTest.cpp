@@ -1,0 +1,172 @@
+#include "DataFileSupport.h"
+
+#include <ionwright/outside/RawDataReader.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+using ionwright::SimulatedAcquisitionExperiment;
+using ionwright::SimulatedAcquisitionFunction;
+
+namespace {
+
+class SimulatedRun : public IsolatedTest {};
+
+SimulatedAcquisitionFunction* add(SimulatedAcquisitionExperiment& e, double start, double end,
+                                  Polarity polarity, DataFormat format, double scanTime) {
+    auto* f = new SimulatedAcquisitionFunction(e.GetParamFile(), true);
+    f->SetFunctionType(FunctionType(1));
+    f->SetStartTime(start);
+    f->SetEndTime(end);
+    f->SetPolarity(polarity);
+    f->SetDataFormat(format);
+    f->SetScanTime(scanTime);
+    f->SetChannelDelay(0, 0.1);
+    f->SetStartMass(100.0);
+    f->SetEndMass(300.0);
+    e.AddFunction(f, 1);
+    return f;
+}
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    int status = pclose(p);
+    if (status != 0)
+        out += "\n[exit " + std::to_string(status) + "]";
+    return out;
+}
+
+} // namespace
+
+TEST_F(SimulatedRun, MixedPolarityLockMassMCAAndAnalogChannelsReadBack) {
+    SimulatedAcquisitionExperiment e;
+    e.Init();
+    e.SetRunTime(1.0);
+    e.SetSampleText(9, "S-001");
+    e.SetAnalogChannel(1, "UV", 1);
+    e.SetAnalogChannel(4, "Pressure", 1);
+    e.SetTimeOffset(0.5f);
+    add(e, 0.0, 1.0, Polarity(1), DataFormat(0), 0.4);             // plain scans
+    add(e, 0.0, 1.0, Polarity(0), DataFormat(1), 0.4);             // profile, other polarity
+    auto* mca = add(e, 0.5, 1.0, Polarity(0), DataFormat(2), 0.4); // summed, second half only
+    mca->SetScansToSum(4);
+
+    CGenDataFile w;
+    ASSERT_EQ(w.Open(path("run.raw").c_str()), 0);
+    ionwright::SimulationOptions options;
+    options.lockMass = true;
+    ionwright::SimulationResult result;
+    std::string error;
+    ASSERT_TRUE(ionwright::runSimulatedAcquisition(e, w, options, result, error)) << error;
+    EXPECT_TRUE(result.configured);
+    ASSERT_EQ(w.Close(), 0);
+
+    // Each cycle is 0.5 s per active function: 60 s of functions 1 and 2, functions 1 to 3
+    // from 30 s on.
+    const long long mcaPublished = result.perFunction[3];
+    EXPECT_GT(result.perFunction[1], 30);
+    EXPECT_EQ(result.perFunction[1], result.perFunction[2]);
+    EXPECT_GT(mcaPublished, 8);
+    EXPECT_EQ(result.analogBlocks, result.perFunction[1]);
+
+    ionwright::RawDataReader r;
+    ASSERT_TRUE(r.open(path("run.raw"))) << r.error();
+    EXPECT_EQ(r.headerValue("SampleID"), "S-001");
+    EXPECT_EQ(r.headerValue("Acquired Name"), "run");
+    EXPECT_EQ(r.headerValue("Solvent Delay"), "0.500000");
+    ASSERT_EQ(r.functions().size(), 3u);
+    EXPECT_EQ(r.functions()[0].lockMass, 1);
+    EXPECT_EQ(r.functions()[1].lockMass, 1);
+    EXPECT_EQ(r.functions()[2].lockMass, 0);
+    EXPECT_EQ(r.functions()[0].ionMode, 0);
+    EXPECT_EQ(r.functions()[1].ionMode, 1);
+    EXPECT_EQ(r.functions()[1].dataFormat, 5);
+    EXPECT_EQ(r.functions()[2].dataFormat, 6);
+    EXPECT_DOUBLE_EQ(r.functions()[2].startTime, 30.0);
+    ASSERT_EQ(r.analogChannels().size(), 2u);
+    EXPECT_EQ(r.analogChannels()[1].description, "Pressure");
+
+    std::map<uint32_t, long long> stored;
+    std::map<uint32_t, int> kinds;
+    double first = 1e9, last = -1e9;
+    bool pointsOk = true;
+    ASSERT_TRUE(r.forEachScan([&](const ionwright::RawScan& s) {
+        ++stored[s.function];
+        kinds[s.function] = s.storeKind;
+        first = std::min(first, s.retentionTime);
+        last = std::max(last, s.retentionTime);
+        pointsOk =
+            pointsOk && s.points == 100 && s.masses.front() >= 100.0 && s.masses.back() <= 300.0;
+        return true;
+    })) << r.error();
+    EXPECT_FALSE(r.truncatedTail());
+    EXPECT_TRUE(pointsOk);
+    EXPECT_EQ(stored[1], result.perFunction[1]);
+    EXPECT_EQ(stored[2], result.perFunction[2]);
+    // Every fourth summed scan, and the last partial sum at the end of the run.
+    EXPECT_EQ(stored[3], mcaPublished / 4 + (mcaPublished % 4 ? 1 : 0));
+    EXPECT_EQ(kinds[1], 0);
+    EXPECT_EQ(kinds[2], 1);
+    EXPECT_EQ(kinds[3], 0);
+    EXPECT_DOUBLE_EQ(first, 0.5);
+    EXPECT_LT(last, 1.5);
+
+    long long analog = 0;
+    double analogTime = -1;
+    ASSERT_TRUE(r.forEachAnalogScan([&](const ionwright::RawAnalogScan& a) {
+        ++analog;
+        EXPECT_EQ(a.channels, 2);
+        analogTime = a.time;
+        return true;
+    }));
+    EXPECT_EQ(analog, result.analogBlocks);
+    EXPECT_GT(analogTime, 0.5);
+}
+
+TEST_F(SimulatedRun, TheCommandLineRunsShowsAndReportsAMethod) {
+    const char* cli = std::getenv("IONWRIGHT_CLI");
+    ASSERT_NE(cli, nullptr);
+    std::string method = path("demo.exp"), raw = path("demo.raw");
+    std::string out = run(std::string(cli) + " method new " + method);
+    ASSERT_EQ(out.find("[exit"), std::string::npos) << out;
+
+    out = run(std::string(cli) + " acquire " + method + " --out " + raw + " --scans 40");
+    ASSERT_EQ(out.find("[exit"), std::string::npos) << out;
+    EXPECT_NE(out.find("40 scans"), std::string::npos) << out;
+    // Not a terminal: no progress bar.
+    EXPECT_EQ(out.find('\r'), std::string::npos);
+
+    out = run(std::string(cli) + " raw show " + raw);
+    ASSERT_EQ(out.find("[exit"), std::string::npos) << out;
+    EXPECT_NE(out.find("$$ Acquired Name: demo"), std::string::npos) << out;
+    EXPECT_NE(out.find("Scans: 40"), std::string::npos) << out;
+    EXPECT_NE(out.find("function 1:"), std::string::npos) << out;
+
+    // A second run into the same file is refused; --force replaces it.
+    out = run(std::string(cli) + " acquire " + method + " --out " + raw + " --scans 5");
+    EXPECT_NE(out.find("[exit"), std::string::npos) << out;
+    out = run(std::string(cli) + " acquire " + method + " --out " + raw + " --scans 5 --force");
+    EXPECT_EQ(out.find("[exit"), std::string::npos) << out;
+
+    out = run(std::string(cli) + " method report " + method);
+    ASSERT_EQ(out.find("[exit"), std::string::npos) << out;
+    EXPECT_NE(out.find("MS Method Report"), std::string::npos) << out;
+    EXPECT_NE(out.find("Function 1 : "), std::string::npos) << out;
+    EXPECT_NE(out.find("Number of Functions\t3"), std::string::npos) << out;
+
+    for (const char* bad : {" acquire", " acquire nothing.exp --out x.raw", " raw show nothing.raw",
+                            " method report nothing.exp", " acquire m --out x --scans -3"}) {
+        out = run(std::string(cli) + bad);
+        EXPECT_NE(out.find("[exit"), std::string::npos) << bad;
+    }
+}
