@@ -5,11 +5,13 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -229,9 +231,15 @@ struct Handle {
     REGSAM access;
 };
 
+std::atomic<bool> g_forked{false};
+
 struct State {
+    State() {
+        // A child must not use its parent's connections; noticing the fork here keeps a
+        // process-id check out of every call.
+        ::pthread_atfork(nullptr, nullptr, [] { g_forked = true; });
+    }
     std::mutex mutex;
-    pid_t pid = ::getpid();
     std::unique_ptr<Db> db[2];
     std::unordered_map<uintptr_t, Handle> handles;
     // Above every 32-bit value, so no handle can look like a predefined one; never reused.
@@ -249,7 +257,7 @@ struct CloseAtExit {
     ~CloseAtExit() {
         State& s = state();
         std::lock_guard lock(s.mutex);
-        if (s.pid == ::getpid()) {
+        if (!g_forked) {
             s.db[0].reset();
             s.db[1].reset();
         }
@@ -349,11 +357,10 @@ std::unique_ptr<Db> openDb(Hive hive) {
 }
 
 Db* db(State& s, Hive hive, LONG& err) {
-    if (s.pid != ::getpid()) {
+    if (g_forked.exchange(false)) {
         // A connection must not cross a fork: the child opens its own and leaves the parent's be.
         for (auto& d : s.db)
             (void)d.release();
-        s.pid = ::getpid();
     }
     auto& slot = s.db[int(hive)];
     if (!slot)
@@ -1054,10 +1061,9 @@ std::string registryDir() {
 void resetRegistryStore() {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.pid != ::getpid()) {
+    if (g_forked.exchange(false)) {
         for (auto& d : s.db)
             (void)d.release();
-        s.pid = ::getpid();
     }
     s.db[0].reset();
     s.db[1].reset();

@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace iwtest {
 
@@ -219,6 +220,57 @@ inline ScenarioResult runScenario(const std::string& name,
     while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
         r.output.append(buf, size_t(n));
     ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+struct ToolResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the built command-line tool with the given words, in this process's environment.
+inline ToolResult runTool(const std::vector<std::string>& words, const std::string& input = "") {
+    ToolResult r;
+    const char* cli = std::getenv("IONWRIGHT_CLI");
+    if (!cli)
+        return r;
+    int out[2], err[2], in[2];
+    if (::pipe(out) || ::pipe(err) || ::pipe(in))
+        return r;
+    fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        for (int fd : {out[0], out[1], err[0], err[1], in[0], in[1]})
+            ::close(fd);
+        std::vector<char*> argv{const_cast<char*>(cli)};
+        for (const auto& w : words)
+            argv.push_back(const_cast<char*>(w.c_str()));
+        argv.push_back(nullptr);
+        ::execv(cli, argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    ::close(in[0]);
+    if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0) {
+    }
+    ::close(in[1]);
+    auto drain = [](int fd, std::string& s) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0)
+            s.append(buf, size_t(n));
+        ::close(fd);
+    };
+    drain(out[0], r.out); // small outputs: standard error cannot fill its pipe meanwhile
+    drain(err[0], r.err);
     int status = 0;
     ::waitpid(pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

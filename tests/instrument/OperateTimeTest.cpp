@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +21,17 @@ const char* const kKey = "SOFTWARE\\Dravix\\WizardLogic";
 
 void storeRecord(const std::string& text) {
     iwtest::writeString(HKEY_LOCAL_MACHINE, kKey, "InOperateTime", text);
+}
+
+// "dd/mm/YYYY HH:MM:SS"
+bool recordShaped(const std::string& t) {
+    const std::string shape = "00/00/0000 00:00:00";
+    if (t.size() != shape.size())
+        return false;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (shape[i] == '0' ? !std::isdigit(static_cast<unsigned char>(t[i])) : t[i] != shape[i])
+            return false;
+    return true;
 }
 
 std::string secondsAgo(long s) {
@@ -36,7 +47,7 @@ TEST_F(OperateTime, RecordIsTheLocalTimeWithoutNul) {
     ot.SetOperateStartTime();
     ionwright::setZoneTraceLevel(7, 0);
     ionwright::setTraceSink({});
-    EXPECT_TRUE(std::regex_match(before, std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)")));
+    EXPECT_TRUE(recordShaped(before)) << before;
     DWORD type = 0;
     std::string raw = iwtest::readRaw(HKEY_LOCAL_MACHINE, kKey, "InOperateTime", &type);
     EXPECT_EQ(type, REG_SZ);

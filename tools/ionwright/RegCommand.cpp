@@ -1,0 +1,277 @@
+// ionwright reg: reads and changes the registry store, and moves it in and out as .reg text.
+#include "Command.h"
+
+#include <ionwright/platform/Paths.h>
+#include <ionwright/platform/RegFile.h>
+#include <ionwright/platform/Registry.h>
+#include <ionwright/platform/detail/RegistryStore.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace ionwright::cli {
+namespace {
+
+using detail::Hive;
+
+std::string errorText(LONG rc) {
+    switch (rc) {
+    case ERROR_FILE_NOT_FOUND:
+        return "not found";
+    case ERROR_ACCESS_DENIED:
+        return "access denied";
+    case ERROR_INVALID_PARAMETER:
+        return "invalid name";
+    case ERROR_KEY_DELETED:
+        return "the key was deleted";
+    case ERROR_REGISTRY_IO_FAILED:
+        return "the registry store cannot be used (" + registryDir() + ")";
+    default:
+        return "error " + std::to_string(rc);
+    }
+}
+
+bool hiveKey(const std::string& text, HKEY& root, std::string& path) {
+    Hive hive;
+    if (!detail::splitHivePath(text, hive, path))
+        return false;
+    root = hive == Hive::Machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    return true;
+}
+
+int badKey(const std::string& text) {
+    return fail("not a key of HKLM or HKCU: " + text +
+                    " (write HKLM\\path, HKCU\\path, HKEY_LOCAL_MACHINE\\path or "
+                    "HKEY_CURRENT_USER\\path)",
+                2);
+}
+
+class Key {
+public:
+    ~Key() {
+        if (k_)
+            RegCloseKey(k_);
+    }
+    LONG open(HKEY root, const std::string& path, REGSAM access) {
+        return RegOpenKeyExA(root, path.c_str(), 0, access, &k_);
+    }
+    LONG create(HKEY root, const std::string& path) {
+        return RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                               KEY_READ | KEY_WRITE, nullptr, &k_, nullptr);
+    }
+    HKEY get() const { return k_; }
+
+private:
+    HKEY k_ = nullptr;
+};
+
+LONG readValue(HKEY key, const std::string& name, DWORD& type, std::string& data) {
+    DWORD size = 0;
+    LONG rc = RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size);
+    if (rc)
+        return rc;
+    data.assign(size, '\0');
+    rc = RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                          &size);
+    data.resize(size);
+    return rc;
+}
+
+int get(const Args& a) {
+    if (a.empty() || a.size() > 2)
+        return fail("usage: ionwright reg get HIVE\\PATH [VALUE]", 2);
+    HKEY root;
+    std::string path;
+    if (!hiveKey(a[0], root, path))
+        return badKey(a[0]);
+    Key key;
+    if (LONG rc = key.open(root, path, KEY_READ))
+        return fail(a[0] + ": " + errorText(rc));
+    if (a.size() == 2) {
+        DWORD type = 0;
+        std::string data;
+        if (LONG rc = readValue(key.get(), a[1], type, data))
+            return fail(a[0] + " " + a[1] + ": " + errorText(rc));
+        if ((type == REG_SZ || type == REG_EXPAND_SZ) && !data.empty() && data.back() == '\0' &&
+            std::memchr(data.data(), '\0', data.size() - 1) == nullptr) {
+            std::cout << data.substr(0, data.size() - 1) << "\n";
+        } else if (type == REG_DWORD && data.size() == 4) {
+            uint32_t v;
+            std::memcpy(&v, data.data(), 4);
+            std::cout << v << "\n";
+        } else {
+            std::cout << regValueData(type, data, RegFileFormat::Version5) << "\n";
+        }
+        return 0;
+    }
+    // Every value of the key, one .reg value line each.
+    for (DWORD i = 0;; ++i) {
+        std::vector<char> name(16384);
+        DWORD nameSize = DWORD(name.size()), type = 0, size = 0;
+        LONG rc =
+            RegEnumValueA(key.get(), i, name.data(), &nameSize, nullptr, &type, nullptr, &size);
+        if (rc == ERROR_NO_MORE_ITEMS)
+            break;
+        if (rc)
+            return fail(a[0] + ": " + errorText(rc));
+        std::string n(name.data(), nameSize), data;
+        if ((rc = readValue(key.get(), n, type, data)))
+            return fail(a[0] + ": " + errorText(rc));
+        std::string escaped;
+        for (char c : n) {
+            if (c == '\\' || c == '"')
+                escaped += '\\';
+            escaped += c;
+        }
+        std::cout << (n.empty() ? "@" : "\"" + escaped + "\"") << "="
+                  << regValueData(type, data, RegFileFormat::Version5) << "\n";
+    }
+    return 0;
+}
+
+int set(Args a) {
+    bool dword = takeFlag(a, "--dword");
+    if (a.size() != 3)
+        return fail("usage: ionwright reg set HIVE\\PATH VALUE DATA [--dword]", 2);
+    HKEY root;
+    std::string path;
+    if (!hiveKey(a[0], root, path))
+        return badKey(a[0]);
+    std::string data;
+    DWORD type = REG_SZ;
+    if (dword) {
+        errno = 0;
+        char* end = nullptr;
+        long long v = std::strtoll(a[2].c_str(), &end, 0);
+        if (a[2].empty() || *end || errno || v < -2147483648LL || v > 0xFFFFFFFFLL)
+            return fail("not a 32-bit number: " + a[2], 2);
+        uint32_t u = uint32_t(v);
+        data.assign(reinterpret_cast<const char*>(&u), 4);
+        type = REG_DWORD;
+    } else {
+        data = a[2] + '\0';
+    }
+    Key key;
+    if (LONG rc = key.create(root, path))
+        return fail(a[0] + ": " + errorText(rc));
+    if (LONG rc = RegSetValueExA(key.get(), a[1].c_str(), 0, type,
+                                 reinterpret_cast<const BYTE*>(data.data()), DWORD(data.size())))
+        return fail(a[0] + " " + a[1] + ": " + errorText(rc));
+    return 0;
+}
+
+int list(const Args& a) {
+    if (a.size() != 1)
+        return fail("usage: ionwright reg list HIVE\\PATH", 2);
+    HKEY root;
+    std::string path;
+    if (!hiveKey(a[0], root, path))
+        return badKey(a[0]);
+    Key key;
+    if (LONG rc = key.open(root, path, KEY_READ))
+        return fail(a[0] + ": " + errorText(rc));
+    for (DWORD i = 0;; ++i) {
+        char name[300];
+        DWORD size = sizeof name;
+        LONG rc = RegEnumKeyExA(key.get(), i, name, &size, nullptr, nullptr, nullptr, nullptr);
+        if (rc == ERROR_NO_MORE_ITEMS)
+            break;
+        if (rc)
+            return fail(a[0] + ": " + errorText(rc));
+        std::cout << std::string(name, size) << "\n";
+    }
+    return 0;
+}
+
+int del(const Args& a) {
+    if (a.empty() || a.size() > 2)
+        return fail("usage: ionwright reg delete HIVE\\PATH [VALUE]", 2);
+    HKEY root;
+    std::string path;
+    if (!hiveKey(a[0], root, path))
+        return badKey(a[0]);
+    if (a.size() == 2) {
+        Key key;
+        if (LONG rc = key.open(root, path, KEY_READ | KEY_WRITE))
+            return fail(a[0] + ": " + errorText(rc));
+        if (LONG rc = RegDeleteValueA(key.get(), a[1].c_str()))
+            return fail(a[0] + " " + a[1] + ": " + errorText(rc));
+        return 0;
+    }
+    if (path.find_first_not_of('\\') == std::string::npos)
+        return fail("a whole hive cannot be deleted", 2);
+    if (LONG rc = RegDeleteTreeA(root, path.c_str()))
+        return fail(a[0] + ": " + errorText(rc));
+    return 0;
+}
+
+int importFile(const Args& a) {
+    if (a.size() != 1)
+        return fail("usage: ionwright reg import FILE.reg", 2);
+    RegFileError e;
+    if (!importRegFile(a[0], e))
+        return fail(a[0] + ": " + e.text());
+    return 0;
+}
+
+int exportKey(Args a) {
+    RegFileFormat format =
+        takeFlag(a, "--regedit4") ? RegFileFormat::Regedit4 : RegFileFormat::Version5;
+    if (a.empty() || a.size() > 2)
+        return fail("usage: ionwright reg export HIVE\\PATH [FILE.reg] [--regedit4]", 2);
+    std::string text;
+    RegFileError e;
+    if (!exportRegText(a[0], format, text, e))
+        return fail(e.text());
+    if (a.size() == 1) {
+        std::cout << text;
+        return 0;
+    }
+    std::ofstream out(mapPath(a[1]), std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out)
+        return fail("cannot write " + a[1]);
+    return 0;
+}
+
+int reg(const Args& args) {
+    if (args.empty())
+        return fail("usage: ionwright reg get|set|list|delete|import|export ...", 2);
+    Args rest(args.begin() + 1, args.end());
+    const std::string& sub = args[0];
+    if (sub == "get")
+        return get(rest);
+    if (sub == "set")
+        return set(rest);
+    if (sub == "list")
+        return list(rest);
+    if (sub == "delete")
+        return del(rest);
+    if (sub == "import")
+        return importFile(rest);
+    if (sub == "export")
+        return exportKey(rest);
+    return fail("unknown reg command: " + sub, 2);
+}
+
+Register r({"reg",
+            "  reg get KEY [VALUE]    a value's data, or every value of the key as .reg lines\n"
+            "  reg set KEY VALUE DATA [--dword]\n"
+            "                         stores a string (or a 32-bit number), creating the key\n"
+            "  reg list KEY           the key's sub keys\n"
+            "  reg delete KEY [VALUE] deletes a value, or the key with all below it\n"
+            "  reg import FILE.reg    applies a .reg file, all of it or nothing\n"
+            "  reg export KEY [FILE.reg] [--regedit4]\n"
+            "                         writes the key and all below it as .reg text\n"
+            "                         KEY is HKLM\\path or HKCU\\path (or the hives' long names);\n"
+            "                         VALUE \"\" is the key's default value",
+            reg});
+
+} // namespace
+} // namespace ionwright::cli
