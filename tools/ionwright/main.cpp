@@ -1,5 +1,6 @@
 #include "Command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -45,7 +46,11 @@ static void usage(std::ostream& out) {
     out << "usage: ionwright <command> [arguments]\n\n"
            "  --help                 this text\n"
            "  --version              the library version\n";
-    for (const auto& c : commands()) out << c.summary << "\n";
+    std::vector<const Command*> sorted;
+    for (const auto& c : commands()) sorted.push_back(&c);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Command* a, const Command* b) { return a->name < b->name; });
+    for (const Command* c : sorted) out << c->summary << "\n";
 }
 
 } // namespace ionwright::cli
