@@ -7,7 +7,6 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
-#include <regex>
 
 using ionwright::SimulatedAcquisitionExperiment;
 using ionwright::SimulatedAcquisitionFunction;
@@ -93,11 +92,10 @@ TEST_F(DataFileDescription, ConfigureDataFileMakesItsCallsInOrder) {
     ASSERT_GE(w.calls.size(), header.size() + 2);
     EXPECT_THAT(std::vector<std::string>(w.calls.begin(), w.calls.begin() + long(header.size())),
                 ElementsAreArray(header));
-    EXPECT_TRUE(std::regex_match(w.calls[header.size()],
-                                 std::regex(R"(SetAcquiredDate \d\d-[A-Z][a-z][a-z]-\d{4})")))
-        << w.calls[header.size()];
-    EXPECT_TRUE(std::regex_match(w.calls[header.size() + 1],
-                                 std::regex(R"(SetAcquiredTime \d\d:\d\d:\d\d)")));
+    EXPECT_THAT(w.calls[header.size()],
+                ::testing::MatchesRegex("SetAcquiredDate [0-9]{2}-[A-Z][a-z]{2}-[0-9]{4}"));
+    EXPECT_THAT(w.calls[header.size() + 1],
+                ::testing::MatchesRegex("SetAcquiredTime [0-9]{2}:[0-9]{2}:[0-9]{2}"));
     // The experiment's date becomes the time of the run.
     EXPECT_FALSE(e.GetDate().IsEmpty());
 
