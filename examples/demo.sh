@@ -25,9 +25,6 @@ if ionwright paramfile get "$method" 'Not Written' --cache >/dev/null; then
 fi
 echo "Not Written is absent (exit status 1), as a not-in-file value should be"
 
-echo
-"$(dirname "$0")/demo-acquire.sh"
-
 examples=$(cd "$(dirname "$0")" && pwd)
 echo
 echo "== Installation paths (from the registry store)"
@@ -45,3 +42,7 @@ echo "another process reads item 12: $(ionwright status get 12)"
 echo
 echo "== Simulated instrument for two seconds"
 ionwright simulate --instrument "$examples/simulated-instrument/instrument.ini" --seconds 2 | head -20
+
+# Last: a method, its report, a simulated run into a raw data file, and that file read back.
+echo
+"$(dirname "$0")/demo-acquire.sh"
