@@ -28,20 +28,20 @@ echo "Not Written is absent (exit status 1), as a not-in-file value should be"
 examples=$(cd "$(dirname "$0")" && pwd)
 echo
 echo "== Installation paths (from the registry store)"
-ionwright paths | head -12
+ionwright paths | sed -n "1,12p"
 echo
 echo "== Instrument files"
-ionwright config show --dir "$examples/instrument" | head -15
+ionwright config show --dir "$examples/instrument" | sed -n "1,15p"
 ionwright samplelist count --file "$examples/instrument/SampleListInterface.txt"
 ionwright hplc show "$examples/instrument/gradient.hplc"
-ionwright pattern show "$examples/instrument/raster.ptn" | head -8
+ionwright pattern show "$examples/instrument/raster.ptn" | sed -n "1,8p"
 echo
 echo "== Status share between processes"
 ionwright status set 12 "Acquiring demo" --string
 echo "another process reads item 12: $(ionwright status get 12)"
 echo
 echo "== Simulated instrument for two seconds"
-ionwright simulate --instrument "$examples/simulated-instrument/instrument.ini" --seconds 2 | head -20
+ionwright simulate --instrument "$examples/simulated-instrument/instrument.ini" --seconds 2 | sed -n "1,20p"
 
 # Last: a method, its report, a simulated run into a raw data file, and that file read back.
 echo
