@@ -418,10 +418,10 @@ bool parse(const std::string& text, std::vector<Pending>& out, RegFileError& err
             size_t colon = data.find(':');
             if (colon == std::string::npos)
                 return fail("hex data needs a colon");
-            std::string spec = data.substr(3, colon - 3);
+            std::string typeTag = data.substr(3, colon - 3);
             uint32_t type = REG_BINARY;
-            if (!spec.empty() && (spec.size() < 3 || spec.front() != '(' || spec.back() != ')' ||
-                                  !hexNumber(spec.substr(1, spec.size() - 2), 8, type)))
+            if (!typeTag.empty() && (typeTag.size() < 3 || typeTag.front() != '(' || typeTag.back() != ')' ||
+                                  !hexNumber(typeTag.substr(1, typeTag.size() - 2), 8, type)))
                 return fail("hex(type): needs a hex type number");
             std::string list = data.substr(colon + 1);
             // A trailing backslash continues the list on the next line.
