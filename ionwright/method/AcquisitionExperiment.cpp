@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <ctime>
+#include <stdexcept>
 
 IMPLEMENT_DYNCREATE(CAcquisitionExperiment, CObject)
 
@@ -211,7 +212,14 @@ int CAcquisitionExperiment::Read(CString& path) {
     if (!typeId.IsEmpty()) {
         CString data;
         file.FindAndReadEntry(CString("ExperimentExtensionData"), data, general, functionHeading);
-        CreateExperimentExtension(typeId.str(), data.str());
+        // Data that does not import leaves the experiment without an extension, as an unknown
+        // type does; the rest of the method still reads.
+        try {
+            CreateExperimentExtension(typeId.str(), data.str());
+        } catch (const std::exception& e) {
+            SetExperimentExtension(CountedPointer<CExperimentExtension>());
+            AddReadIssue(CString(), CString("ExperimentExtensionData"), e.what());
+        }
     }
 
     bool typesRead = false;

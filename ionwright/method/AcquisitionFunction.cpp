@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 IMPLEMENT_DYNCREATE(CAcquisitionFunction, CObject)
 
@@ -766,7 +767,16 @@ int CAcquisitionFunction::Read(CString& fileName, unsigned int index, bool fileI
         CString data;
         file.FindAndReadEntry(CString("FunctionExtensionData"), data, m_strSectionName,
                               m_strNextSectionName);
-        CreateFunctionExtension(typeId.str(), data.str());
+        // Data that does not import is an unreadable entry like any other: the function goes
+        // without an extension and the read carries on.
+        try {
+            CreateFunctionExtension(typeId.str(), data.str());
+        } catch (const std::exception& e) {
+            SetFunctionExtension(CountedPointer<CFunctionExtension>());
+            if (m_pExperiment)
+                m_pExperiment->AddReadIssue(m_strSectionName, CString("FunctionExtensionData"),
+                                            e.what());
+        }
     }
 
     m_nFunctionNumber = index;

@@ -67,7 +67,8 @@ TEST(CountedPointer, CountsHoldersAndDeletesWithTheLast) {
         CountedPointer<CFunctionExtension> d(c); // converting copy
         EXPECT_EQ(raw->GetReferenceCount(), 4);
         b = nullptr;
-        d = d; // self-assignment keeps the object
+        auto& same = d;
+        d = same; // self-assignment keeps the object
         EXPECT_EQ(raw->GetReferenceCount(), 3);
         CountedPointer<CFunctionExtension> e(std::move(a));
         EXPECT_TRUE(a.IsNull());
