@@ -245,10 +245,11 @@ FILETIME CParameterFile::GetFileWriteTime(const CString& path) {
 }
 
 void CParameterFile::ParamFileMessageBox(const char* text) {
-    if (m_nMessageBoxesEnabled == 1) {
-        // Without a foreground window the box has no owner; the presenter still shows it.
+    // The box needs a window to own it; without one the warning goes to the trace only.
+    HWND foreground = GetForegroundWindow();
+    if (m_nMessageBoxesEnabled == 1 && foreground) {
         const char* caption = AfxGetApp() ? "File error" : "Error : Parameter File";
-        MessageBox(GetForegroundWindow(), text, caption, MB_ICONEXCLAMATION | MB_OK);
+        MessageBox(foreground, text, caption, MB_ICONEXCLAMATION | MB_OK);
     }
     if (GetGlobalTraceLogLevel() >= 2)
         TraceLine("%s", orEmpty(text));
