@@ -435,9 +435,10 @@ int CParameterFile::FindAndReadOptionalEntry(const CString& name, double& a, dou
         a = b = m_dDoubleNotInFile;
         return 1;
     }
+    // The numbers of a pair are written with a comma between them whatever the delimiter.
     std::string_view first, rest;
     bool hasRest;
-    splitAt(text.str(), m_cDelimiter, first, rest, hasRest);
+    splitAt(text.str(), ',', first, rest, hasRest);
     double x, y;
     if (!convertText(first, x) || !convertText(rest, y))
         return 0;
@@ -462,8 +463,8 @@ int CParameterFile::FindAndReadOptionalEntry(const CString& name, double& a, dou
     }
     std::string_view first, second, rest, third;
     bool hasRest, hasThird;
-    splitAt(text.str(), m_cDelimiter, first, rest, hasRest);
-    splitAt(rest, m_cDelimiter, second, third, hasThird);
+    splitAt(text.str(), ',', first, rest, hasRest);
+    splitAt(rest, ',', second, third, hasThird);
     flag = third == "1" ? 1 : 0;
     double x, y;
     if (!convertText(first, x) || !convertText(second, y))
