@@ -481,6 +481,11 @@ int CParameterFile::readValueAndFlag(const CString& name, CString* text, double*
     if (text)
         text->Empty();
     flag = 0;
+    // The cache outlives Close, but a closed file answers no read.
+    if (!m_Stream.is_open()) {
+        m_strLastEntryError = name;
+        return 0;
+    }
     // These reads always go through the entry cache, in either mode.
     if (m_cache->empty())
         loadCache();
@@ -502,7 +507,7 @@ int CParameterFile::readValueAndFlag(const CString& name, CString* text, double*
         return 1;
     }
     CString found;
-    if (m_Stream.is_open() && scanFile(name, found, section, end)) {
+    if (scanFile(name, found, section, end)) {
         const std::string_view value = take(found.str());
         if (text) {
             text->str().assign(value);

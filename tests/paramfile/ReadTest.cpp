@@ -97,6 +97,31 @@ TEST_F(Reads, ClosedFileFailsAndRecordsTheName) {
     }
 }
 
+TEST_F(Reads, ValueAndFlagReadsFailOnAClosedFileThoughTheCacheSurvives) {
+    CString p =
+        write("vc.txt", "Chan,Det," + setWord().str() + "\nNum,2.5," + setWord().str() + "\n");
+    for (bool cache : {false, true}) {
+        CParameterFile f(cache);
+        ASSERT_EQ(f.Open(p), 1);
+        CString v;
+        int flag = 0;
+        ASSERT_EQ(f.FindAndReadOptionalEntry("Chan", v, flag), 1); // fills the cache
+        f.Close();
+        v = "x";
+        flag = 1;
+        f.SetLastEntryError("");
+        EXPECT_EQ(f.FindAndReadOptionalEntry("Chan", v, flag), 0) << cache;
+        EXPECT_EQ(v, "");
+        EXPECT_EQ(flag, 0);
+        EXPECT_EQ(f.GetLastEntryError(), "Chan");
+        double d = 7;
+        flag = 1;
+        EXPECT_EQ(f.FindAndReadOptionalEntry("Num", d, flag), 0) << cache;
+        EXPECT_EQ(d, 7);
+        EXPECT_EQ(flag, 0);
+    }
+}
+
 TEST_F(Reads, OtherDelimiterInScanMode) {
     CString p = write("d.txt", "[Sample]\nName=a=b\nNum=12\n");
     CParameterFile f;
