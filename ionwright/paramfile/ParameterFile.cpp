@@ -59,7 +59,12 @@ bool convertTo(double d, unsigned int& out) {
     out = static_cast<unsigned int>(i);
     return true;
 }
+// A number that would round past the largest float does not convert.
 bool convertTo(double d, float& out) {
+    // Half a float step above the largest float: from here on rounding gives infinity.
+    static const double limit = std::ldexp(2.0 - std::ldexp(1.0, -24), 127);
+    if (!(std::fabs(d) < limit))
+        return false;
     out = static_cast<float>(d);
     return true;
 }
