@@ -196,7 +196,9 @@ bool CParameterFile::Close(bool write) {
         // Reads may have left the stream at its end or half way; the lines go after
         // whatever the file holds.
         m_Stream.clear();
-        m_Stream.seekp(0, fstreamS::end);
+        // A pipe has no position to move to; its lines go out in order anyway.
+        if (m_Stream.tellp() >= 0)
+            m_Stream.seekp(0, fstreamS::end);
         m_pending->forEachPiece([&](std::string_view piece) {
             m_Stream.write(piece.data(), std::streamsize(piece.size()));
         });

@@ -395,3 +395,27 @@ TEST_F(Writes, NumberPairsReadBackWithAnyDelimiter) {
         }
     }
 }
+
+TEST_F(Writes, LinesGoThroughAPipe) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    CString end(("/proc/self/fd/" + std::to_string(fds[1])).c_str());
+    if (!std::filesystem::exists(end.GetString()))
+        GTEST_SKIP() << "no /proc";
+    for (bool made : {true, false}) { // New, or Open for appending
+        CParameterFile f;
+        ASSERT_EQ(made ? f.New(end) : f.Open(end, fstreamS::out | fstreamS::app, 0), 1);
+        f.OutputHeading("SEC");
+        f.OutputParameter("A", 1);
+        EXPECT_TRUE(f.Close(true)) << made;
+        EXPECT_EQ(f.pendingLineCount(), 0);
+    }
+    ::close(fds[1]);
+    std::string got;
+    char buf[256];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+        got.append(buf, size_t(n));
+    ::close(fds[0]);
+    EXPECT_EQ(got, "SEC\nA,1\nSEC\nA,1\n");
+}
