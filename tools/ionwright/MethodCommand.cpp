@@ -316,8 +316,8 @@ int set(const Args& input) {
     if (args.size() != 4)
         return fail(usage, 2);
     unsigned long n = 0;
-    if (!parseCount(args[1], n) || n == 0)
-        return fail("FUNCTION is a number from 1", 2);
+    if (!parseCount(args[1], n) || n == 0 || n > CAcquisitionExperiment::kMaxFunctions)
+        return fail("FUNCTION is a number from 1 to 1024", 2);
     const std::string& key = args[2];
     const std::string& text = args[3];
 
