@@ -73,9 +73,9 @@ TEST(ExperimentCli, NewShowCheckAndSetRoundTrip) {
     EXPECT_EQ(cli("method check '" + file + "'").status, 0);
 
     const std::string before = method_test::readFile(file);
-    for (const char* bad : {"1 start-mass lots", "9 start-mass 1", "1 colour red",
-                            "1 ion-mode ICP-", "0 scan-time 1", "4294967297 start-mass 1",
-                            "18446744073709551617 start-mass 1"}) {
+    for (const char* bad :
+         {"1 start-mass lots", "9 start-mass 1", "1 colour red", "1 ion-mode ICP-", "0 scan-time 1",
+          "4294967297 start-mass 1", "18446744073709551617 start-mass 1"}) {
         CliRun r = cli("method set '" + file + "' " + bad);
         EXPECT_NE(r.status, 0) << bad;
         EXPECT_NE(r.out.find("ionwright: "), std::string::npos) << bad;
