@@ -93,8 +93,10 @@ void CAcquisitionExperiment::DeleteAllFunctions() {
 int CAcquisitionExperiment::Init() {
     SetDefaults();
     DeleteAllFunctions();
-    if (!m_pParamFile)
+    if (!m_pParamFile) {
         m_pParamFile = new CParameterFile(true);
+        m_pParamFile->setMessageBoxesEnabled(m_nIOWarnings);
+    }
     m_pExperimentExtension = CountedPointer<CExperimentExtension>();
     return 1;
 }
@@ -109,8 +111,9 @@ int CAcquisitionExperiment::InitSpecial() {
 }
 
 void CAcquisitionExperiment::EnableIOWarnings(int on) {
+    m_nIOWarnings = on ? 1 : 0;
     if (m_pParamFile)
-        m_pParamFile->setMessageBoxesEnabled(on ? 1 : 0);
+        m_pParamFile->setMessageBoxesEnabled(m_nIOWarnings);
 }
 
 // Reading.

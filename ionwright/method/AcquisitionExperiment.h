@@ -291,5 +291,7 @@ protected:
     // The last report page (see GetPrintContents).
     std::unique_ptr<CArray<CString, CString>> m_pParamStrings;
     double m_flScratchTemperature;
+    // The message-box switch, kept for a file object that Init has not made yet.
+    int m_nIOWarnings = 1;
     std::vector<ionwright::MethodReadIssue> m_ReadIssues;
 };

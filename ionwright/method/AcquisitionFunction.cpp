@@ -732,11 +732,13 @@ int CAcquisitionFunction::Read(CString& fileName, unsigned int index, bool fileI
             m_nNumChannels = u;
         }
 
-        if (m_nNumChannels > 0) {
+        // A count held from before the read may come from a derived class; stay in the table.
+        const unsigned int channels = m_nNumChannels < kMaxChannels ? m_nNumChannels : kMaxChannels;
+        if (channels > 0) {
             const CString mass = keyText(kChannelMass), flag = keyText(kChannelFlag),
                           dwell = keyText(kChannelDwell), delay = keyText(kChannelDelay),
                           lock = keyText(kChannelLockMass), list = keyText(kChannelSampleList);
-            for (unsigned int n = 1; n <= m_nNumChannels; ++n) {
+            for (unsigned int n = 1; n <= channels; ++n) {
                 sSIRMassType& r = m_SirMasses[n - 1];
                 in.number(channelKey(mass, "", n), r.m_flMass);
                 in.number(channelKey(mass, "_2_", n), r.m_flDaughterMass);

@@ -250,7 +250,10 @@ protected:
     // Forms the section name of index (and of index + 1 as the end of the section).
     void FormSectionNames(unsigned int index);
     // A channel index within the channel count.
-    bool InUse(int channel) const { return channel >= 0 && unsigned(channel) < m_nNumChannels; }
+    bool InUse(int channel) const {
+        return channel >= 0 && unsigned(channel) < m_nNumChannels &&
+               unsigned(channel) < kMaxChannels;
+    }
     // The record of any channel index; outside the 32 records a zero record stands in.
     const sSIRMassType& Record(int channel) const;
     void CopyCommon(const CAcquisitionFunction& source);

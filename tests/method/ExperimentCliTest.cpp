@@ -72,11 +72,14 @@ TEST(ExperimentCli, NewShowCheckAndSetRoundTrip) {
     EXPECT_NE(shown.out.find("APPI-"), std::string::npos) << shown.out;
     EXPECT_EQ(cli("method check '" + file + "'").status, 0);
 
-    for (const char* bad : {"1 start-mass lots", "9 start-mass 1", "1 colour red",
-                            "1 ion-mode ICP-", "0 scan-time 1"}) {
+    const std::string before = method_test::readFile(file);
+    for (const char* bad :
+         {"1 start-mass lots", "9 start-mass 1", "1 colour red", "1 ion-mode ICP-", "0 scan-time 1",
+          "4294967297 start-mass 1", "18446744073709551617 start-mass 1"}) {
         CliRun r = cli("method set '" + file + "' " + bad);
         EXPECT_NE(r.status, 0) << bad;
         EXPECT_NE(r.out.find("ionwright: "), std::string::npos) << bad;
+        EXPECT_TRUE(method_test::readFile(file) == before) << bad << ": the method was changed";
     }
 }
 
@@ -105,6 +108,53 @@ TEST(ExperimentCli, CheckNamesWhatFailed) {
     EXPECT_EQ(cli("method").status, 2);
     EXPECT_EQ(cli("method new").status, 2);
     EXPECT_EQ(cli("method new '" + dir + "/x.exp' --functions 2000").status, 2);
+}
+
+// Entries this library does not know (a host's own settings, the bottle text of a host that
+// stores it) would be dropped by writing the method back; set refuses unless told to go on.
+TEST(ExperimentCli, SetNeverDropsEntriesSilently) {
+    std::string file = method_test::scratchDir() + "/host.exp";
+    ASSERT_EQ(cli("method new '" + file + "' --functions 2").status, 0);
+    std::string text = method_test::readFile(file);
+    const std::string version = "\nVersion,1.0\n", mass = "\nStart Mass,50\n";
+    ASSERT_NE(text.find(version), std::string::npos);
+    ASSERT_NE(text.find(mass), std::string::npos);
+    text.insert(text.find(version) + version.size(), "Bottle,12\n");
+    text.insert(text.find(mass) + mass.size(), "Laser Energy,40\n");
+    method_test::writeFile(file, text);
+
+    CliRun r = cli("method set '" + file + "' 1 end-mass 1300");
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("GENERAL INFORMATION: Bottle"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("FUNCTION 1: Laser Energy"), std::string::npos) << r.out;
+    EXPECT_EQ(method_test::readFile(file), text) << "the method was changed";
+    EXPECT_EQ(count(r.out, "ionwright: "), 1u) << r.out;
+    // A function that moves takes its entries along; what it drops is named where it was read.
+    r = cli("method set '" + file + "' 1 start-time 30");
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_EQ(count(r.out, "FUNCTION "), 1u) << r.out;
+    EXPECT_NE(r.out.find("FUNCTION 1: Laser Energy"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("is now function"), std::string::npos) << r.out;
+    EXPECT_EQ(method_test::readFile(file), text) << "the method was changed";
+
+    r = cli("method set '" + file + "' 1 end-mass 1300 --force");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string written = method_test::readFile(file);
+    EXPECT_NE(written.find("\nEnd Mass,1300\n"), std::string::npos);
+    EXPECT_EQ(written.find("Laser Energy"), std::string::npos);
+    // Nothing is left beside the method.
+    std::string listing;
+    FILE* p = popen(("ls -A '" + file.substr(0, file.rfind('/')) + "'").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+        listing.append(buffer, n);
+    pclose(p);
+    EXPECT_EQ(listing, "host.exp\n");
+
+    // A method whose every entry is written back needs no switch.
+    EXPECT_EQ(cli("method set '" + file + "' 2 scan-time 0.75").status, 0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <ionwright/method/BasicAcquisitionExperiment.h>
 #include <ionwright/outside/Trace.h>
 #include <ionwright/paramfile/ParameterFile.h>
+#include <ionwright/platform/MessageBox.h>
 
 #include <gtest/gtest.h>
 
@@ -439,6 +440,27 @@ TEST_F(ExperimentFile, SaveNeedsAFileObjectAndAWritableFolder) {
     e.EnableIOWarnings(0);
     CString nowhere(dir + "/no/such/folder/x.exp");
     EXPECT_EQ(e.Save(nowhere), 0);
+}
+
+// The switch holds from the moment it is given, also before the first Init makes the file object.
+TEST_F(ExperimentFile, IOWarningsSwitchedBeforeTheFileObjectExists) {
+    ionwright::MessageBoxRecorder boxes;
+    CString absent(dir + "/absent.exp");
+    {
+        CBasicAcquisitionExperiment e;
+        e.EnableIOWarnings(0);
+        EXPECT_EQ(e.Read(absent), 0);
+        EXPECT_EQ(boxes.count(), 0u);
+        e.EnableIOWarnings(1);
+        EXPECT_EQ(e.Read(absent), 0);
+        EXPECT_EQ(boxes.count(), 1u);
+    }
+    CBasicAcquisitionExperiment e;
+    e.EnableIOWarnings(0);
+    e.Init();
+    CString nowhere(dir + "/no/such/folder/x.exp");
+    EXPECT_EQ(e.Save(nowhere), 0);
+    EXPECT_EQ(boxes.count(), 1u);
 }
 
 // A function that belongs to the experiment but holds another file object still lands in

@@ -69,6 +69,28 @@ TEST(FunctionBehaviour, ChannelCountAndBoundedAccess) {
     EXPECT_FALSE(f.UseSampleList1(5));
 }
 
+// A derived class may set the count field itself; the bounded operations still stop at the
+// table's end.
+TEST(FunctionBehaviour, ACountFieldBeyondTheTableStopsAtItsEnd) {
+    ExposedFunction f(nullptr, true);
+    f.forceChannelCount(40);
+    for (int c : {32, 35, 39}) {
+        SCOPED_TRACE(c);
+        EXPECT_FALSE(f.SetSirMass(c, 200.0));
+        EXPECT_EQ(f.SetMRMDaughterMass(c, 80.0), 0.0);
+        EXPECT_FALSE(f.SetUseAsLockMass(c, true));
+        EXPECT_FALSE(f.SetUseSampleList1(c, true));
+        EXPECT_FALSE(f.SetUseSampleList2(c, true));
+        EXPECT_FALSE(f.UseSampleList1(c));
+        EXPECT_FALSE(f.UseSampleList2(c));
+        double out = -1.0;
+        EXPECT_FALSE(f.GetSirMass(c, out));
+        EXPECT_EQ(out, -1.0);
+    }
+    EXPECT_TRUE(f.SetSirMass(31, 250.0));
+    EXPECT_DOUBLE_EQ(f.GetSirStruct()[31].m_flMass, 250.0);
+}
+
 TEST(FunctionBehaviour, UnboundedGettersStayInsideTheTable) {
     ExposedFunction f(nullptr, true);
     f.forceChannelCount(32);

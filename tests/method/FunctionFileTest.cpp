@@ -256,6 +256,26 @@ TEST_F(FunctionFile, ChannelCountAboveTheTableIsClamped) {
     EXPECT_DOUBLE_EQ(f.GetSirStruct()[31].m_flMass, 132.0);
 }
 
+// Without a count in the section the count held before the read is used, and a count field that
+// a derived class set beyond the table still reads only the table's records.
+TEST_F(FunctionFile, AHeldCountBeyondTheTableReadsOnlyTheTable) {
+    std::string text = "FUNCTION 1\n";
+    for (int n = 1; n <= 40; ++n)
+        text += "Channel Mass" + std::to_string(n) + "," + std::to_string(100 + n) + "\n";
+    std::string path = dir + "/nocount.exp";
+    method_test::writeFile(path, text);
+    CString name(path);
+    CParameterFile in(true);
+    ExposedFunction f(&in, true);
+    f.forceChannelCount(40);
+    f.setPrecursor(7.5); // the fields after the table
+    ASSERT_EQ(f.SetResolution(2500.0), 1);
+    ASSERT_EQ(f.Read(name, 1, false), 1);
+    EXPECT_DOUBLE_EQ(f.GetSirStruct()[31].m_flMass, 132.0);
+    EXPECT_DOUBLE_EQ(f.GetPrecursor(), 7.5);
+    EXPECT_DOUBLE_EQ(f.GetResolution(), 2500.0);
+}
+
 TEST_F(FunctionFile, ExtensionEntries) {
     struct Case {
         const char* type;

@@ -7,15 +7,21 @@
 #include <ionwright/extensions/TimedEventsExtension.h>
 #include <ionwright/method/BasicAcquisitionExperiment.h>
 #include <ionwright/outside/ResourceModule.h>
+#include <ionwright/platform/Paths.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace ionwright::cli {
 namespace {
@@ -52,6 +58,66 @@ bool parseCount(const std::string& text, unsigned long& value) {
     char* end = nullptr;
     value = std::strtoul(text.c_str(), &end, 10);
     return errno == 0 && end && *end == '\0';
+}
+
+// The entries of a method file as "heading: name", by the parameter file's rule that a line
+// without a comma is a heading. False when the file cannot be read.
+bool entriesOf(const std::string& path, std::set<std::string>& entries) {
+    std::ifstream in(mapPath(path), std::ios::binary);
+    if (!in)
+        return false;
+    std::string line, heading;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        size_t comma = line.find(',');
+        if (comma == std::string::npos)
+            heading = line;
+        else
+            entries.insert((heading.empty() ? "" : heading + ": ") + line.substr(0, comma));
+    }
+    return !in.bad();
+}
+
+// Writes the method to a scratch file and lists the entries of the file at path that the
+// written method no longer holds: settings this library does not know are dropped by a write.
+// renamed maps the section of a function in the file to its section after a move.
+bool entriesLostByWriting(CAcquisitionExperiment& experiment, const std::string& path,
+                          const std::map<std::string, std::string>& renamed,
+                          std::vector<std::string>& lost, std::string& error) {
+    std::set<std::string> read, after;
+    if (!entriesOf(path, read)) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    // Each entry where the written method should hold it, and as the file names it.
+    std::map<std::string, std::string> before;
+    for (const std::string& entry : read) {
+        size_t colon = entry.find(": ");
+        auto to = colon == std::string::npos ? renamed.end() : renamed.find(entry.substr(0, colon));
+        before[to == renamed.end() ? entry : to->second + entry.substr(colon)] = entry;
+    }
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "ionwright-set-XXXXXX");
+    if (ec || !mkdtemp(pattern.data())) {
+        error = "no scratch folder for checking the method";
+        return false;
+    }
+    CString scratch(pattern + "/method.exp");
+    experiment.EnableIOWarnings(0);
+    bool written = experiment.Save(scratch) == 1 && entriesOf(scratch.str(), after);
+    experiment.EnableIOWarnings(1);
+    std::filesystem::remove_all(pattern, ec);
+    if (!written) {
+        error = "the method could not be written";
+        return false;
+    }
+    for (const auto& [expected, entry] : before)
+        if (!after.count(expected))
+            lost.push_back(entry);
+    return true;
 }
 
 std::string extensionOf(CAcquisitionFunction& f) {
@@ -240,15 +306,18 @@ int check(const Args& args) {
     return 0;
 }
 
-int set(const Args& args) {
+int set(const Args& input) {
     static const char* const usage =
-        "usage: ionwright method set FILE FUNCTION KEY VALUE\n"
-        "  KEY: start-mass, end-mass, start-time, end-time, scan-time, ion-mode (e.g. ES+)";
+        "usage: ionwright method set FILE FUNCTION KEY VALUE [--force]\n"
+        "  KEY: start-mass, end-mass, start-time, end-time, scan-time, ion-mode (e.g. ES+)\n"
+        "  --force: write even when entries this tool does not know would be dropped";
+    Args args = input;
+    const bool force = takeFlag(args, "--force");
     if (args.size() != 4)
         return fail(usage, 2);
     unsigned long n = 0;
-    if (!parseCount(args[1], n) || n == 0)
-        return fail("FUNCTION is a number from 1", 2);
+    if (!parseCount(args[1], n) || n == 0 || n > CAcquisitionExperiment::kMaxFunctions)
+        return fail("FUNCTION is a number from 1 to 1024", 2);
     const std::string& key = args[2];
     const std::string& text = args[3];
 
@@ -291,14 +360,37 @@ int set(const Args& args) {
         }
     }
     // Functions stay in time order.
-    if (timing) {
-        int moved = experiment.CheckFunctionPosition(int(n));
-        if (moved)
-            std::cout << "function " << n << " is now function " << moved << "\n";
+    // Where each function's section was in the file.
+    std::map<CAcquisitionFunction*, unsigned int> readAt;
+    for (int i = 1; i <= experiment.GetFunctionCount(); ++i)
+        readAt[experiment.GetFunction(unsigned(i))] = unsigned(i);
+    int moved = 0;
+    if (timing)
+        moved = experiment.CheckFunctionPosition(int(n));
+    if (!force) {
+        std::map<std::string, std::string> renamed;
+        for (int i = 1; i <= experiment.GetFunctionCount(); ++i) {
+            unsigned int was = readAt[experiment.GetFunction(unsigned(i))];
+            if (was != unsigned(i))
+                renamed[label(23004) + std::to_string(was)] = label(23004) + std::to_string(i);
+        }
+        std::vector<std::string> lost;
+        std::string problem;
+        if (!entriesLostByWriting(experiment, args[0], renamed, lost, problem))
+            return fail(problem);
+        if (!lost.empty()) {
+            for (const std::string& entry : lost)
+                std::cerr << entry << "\n";
+            return fail(args[0] + ": writing it back would drop the " +
+                        std::to_string(lost.size()) +
+                        " entries above; nothing was written (--force writes it anyway)");
+        }
     }
     CString path(args[0]);
     if (experiment.Save(path) != 1)
         return fail(args[0] + ": the method could not be written");
+    if (moved)
+        std::cout << "function " << n << " is now function " << moved << "\n";
     return 0;
 }
 
@@ -321,8 +413,9 @@ Register reg({"method",
               "  method show FILE       the general section and one line per function\n"
               "  method new FILE [--functions N]   write an example method\n"
               "  method check FILE      read a method and list every entry that failed\n"
-              "  method set FILE FUNCTION KEY VALUE   change start-mass, end-mass, start-time,\n"
-              "                         end-time, scan-time or ion-mode of one function",
+              "  method set FILE FUNCTION KEY VALUE [--force]   change start-mass, end-mass,\n"
+              "                         start-time, end-time, scan-time or ion-mode of one\n"
+              "                         function; refuses to drop entries it does not know",
               method});
 
 } // namespace
