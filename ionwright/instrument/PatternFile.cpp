@@ -183,7 +183,14 @@ bool CPatternFile::Read(CString fileName) {
     m_Points.RemoveAll();
     while (!std::feof(m_pFile) && !std::ferror(m_pFile) && ReadLine()) {
     }
+    // A rejected line has been reported and still counts as read; a file that cannot be read
+    // to its end has not been read.
+    const bool readError = std::ferror(m_pFile) != 0;
     CloseFile();
+    if (readError) {
+        DXMessageBox("Error Reading File", "Pattern File", kMessageStyle);
+        return false;
+    }
     return true;
 }
 

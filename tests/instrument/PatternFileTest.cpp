@@ -190,6 +190,18 @@ TEST(PatternFile, AFolderIsNotAPatternFile) {
     EXPECT_EQ(log.shown()[0].text, "Failed to Open Pattern File:\n" + dir);
 }
 
+// A file that opens but cannot be read (here, reading this process's memory at address 0).
+TEST(PatternFile, AReadErrorIsAFailure) {
+    if (!std::filesystem::exists("/proc/self/mem"))
+        GTEST_SKIP() << "no /proc";
+    MessageBoxRecorder log;
+    CPatternFile p;
+    EXPECT_FALSE(p.Read(CString("/proc/self/mem")));
+    EXPECT_EQ(p.GetNumberOfEntries(), 0);
+    ASSERT_EQ(log.count(), 1u);
+    EXPECT_EQ(log.shown()[0].text, "Error Reading File");
+}
+
 TEST(PatternFile, TheShippedExampleReads) {
     std::string path =
         std::string(std::getenv("IONWRIGHT_SOURCE_DIR")) + "/examples/instrument/raster.ptn";
