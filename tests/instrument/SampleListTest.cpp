@@ -130,6 +130,7 @@ TEST(SampleList, MethodNamesAreNormalised) {
         {"C:\\Proj.PRO\\run", "C:\\Proj.PRO\\run.EXP"},
         {"C:\\Proj.pro\\run", "C:\\Proj.pro\\run.EXP"},
         {"C:\\Proj.PRO\\run.x", "C:\\Proj.PRO\\run.exp"},
+        {"", ""}, // no method: an extension alone would name a file without a name
     };
     std::string path = scratchDir() + "/SampleListInterface.txt";
     for (const Case& c : cases) {
