@@ -673,6 +673,10 @@ int CParameterFile::pendingLineCount() const {
     return int(m_pending->lines());
 }
 
+void CParameterFile::discardPendingLines() {
+    m_pending->clear();
+}
+
 char* CParameterFile::beginLine(const CString& name, size_t valueRoom) {
     char* p = m_pending->reserve(name.str().size() + 2 + valueRoom);
     p = put(p, name.str());
