@@ -209,6 +209,7 @@ int CGenDataFile::Open(const char* szPath, bool bReplace) {
         return fail(ErrorIO, why);
     }
     scans_ = 0;
+    scansTorn_ = analogTorn_ = false;
     if (texts_[AcquiredName].empty())
         texts_[AcquiredName] = raw::flattenText(stemOf(folder).c_str());
     dirty_ = true;
@@ -542,14 +543,24 @@ int CGenDataFile::SetUpdate(BOOL bUpdate) {
 
 int CGenDataFile::writeAll(int fd, const void* data, size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
+    size_t written = 0;
     while (size > 0) {
         ssize_t n = ::write(fd, p, size);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return fail(ErrorIO, std::string("cannot append: ") + std::strerror(errno));
+        if (n <= 0) {
+            std::string why = std::string("cannot append: ") + std::strerror(errno);
+            // A part record left in the file would hide every record appended after it.
+            if (written > 0) {
+                off_t end = ::lseek(fd, 0, SEEK_END);
+                if (end < off_t(written) || ::ftruncate(fd, end - off_t(written)) != 0)
+                    (fd == analogFd_ ? analogTorn_ : scansTorn_) = true;
+            }
+            return fail(ErrorIO, why);
+        }
         p += n;
         size -= size_t(n);
+        written += size_t(n);
     }
     return Success;
 }
@@ -579,6 +590,8 @@ int CGenDataFile::AppendScan(int nStoreKind, int nFunction, const COptScanStats&
                              int nPoints, int nReserved1, int nReserved2) {
     if (!IsOpen())
         return fail(ErrorNotOpen, "the writer is not open");
+    if (scansTorn_)
+        return fail(ErrorIO, "a failed append could not be undone");
     if (nPoints < 0 || nPoints > MaxPoints)
         return fail(ErrorArgument, "point count out of range");
     if (nFlags > UINT(MaxPoints))
@@ -639,6 +652,8 @@ int CGenDataFile::AppendScan(int nStoreKind, int nFunction, const COptScanStats&
 int CGenDataFile::StoreAnalogScan(int nSamples, int nChannels, const void* pBlock) {
     if (!IsOpen())
         return fail(ErrorNotOpen, "the writer is not open");
+    if (analogTorn_)
+        return fail(ErrorIO, "a failed append could not be undone");
     if (nSamples < 0 || nChannels < 0 || (nSamples > 0 && !pBlock))
         return fail(ErrorArgument, "bad analog block");
     uint64_t bytes = (uint64_t(nChannels) + 1) * uint64_t(nSamples) * 4;

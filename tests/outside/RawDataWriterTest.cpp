@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -327,4 +331,45 @@ TEST(RawDataWriter, AnalogScansReadBack) {
     EXPECT_EQ(got[1].bytes, 4u);
     ASSERT_EQ(got[1].values.size(), 1u);
     EXPECT_EQ(got[1].values[0], 7.0f);
+}
+
+TEST(RawDataWriter, AFailedAppendLeavesNoTornRecordBeforeLaterScans) {
+    // The disk fills in the middle of a scan and frees up again: the scans stored after it must
+    // still read, so the part of the failed record that reached the file has to go.
+    std::string dir = freshFolder("full.raw");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        CGenDataFile w(dir.c_str());
+        ScanData small = makeScan(2, 1, 10.0), big = makeScan(4000, 0, 500.0);
+        if (!w.IsOpen() || store(w, 1, 0.1, small) != 0)
+            _exit(2);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t hard = limit.rlim_max;
+        limit.rlim_cur = rlim_t(std::filesystem::file_size(std::filesystem::path(dir) /
+                                                          "scans.bin")) +
+                         4096;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        if (store(w, 1, 0.2, big) == 0)
+            _exit(3);
+        limit.rlim_cur = hard;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        if (store(w, 1, 0.3, small) != 0 || w.Close() != 0)
+            _exit(4);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    ionwright::RawDataReader r;
+    ASSERT_TRUE(r.open(dir)) << r.error();
+    auto scans = readScans(r);
+    ASSERT_EQ(scans.size(), 2u);
+    EXPECT_DOUBLE_EQ(scans[0].retentionTime, 0.1);
+    EXPECT_DOUBLE_EQ(scans[1].retentionTime, 0.3);
+    EXPECT_FALSE(r.truncatedTail());
 }
