@@ -1,6 +1,7 @@
 #include <ionwright/outside/GenDataFile.h>
 
 #include <ionwright/outside/detail/RawLayout.h>
+#include <ionwright/platform/NumberFormat.h>
 #include <ionwright/platform/Paths.h>
 
 #include <cctype>
@@ -270,7 +271,8 @@ std::string CGenDataFile::headerText() const {
     text("Conditions", Conditions);
     text("Laboratory Name", LaboratoryName);
     text("Sample Description", SampleDescription);
-    appendf(h, "$$ Solvent Delay: %lf\r\n", double(solventDelay_));
+    // Numbers in the C notation whatever the host's locale ("%lf", "%.3f", "%f").
+    appendf(h, "$$ Solvent Delay: %s\r\n", formatFixed(double(solventDelay_), 6).c_str());
     text("Submitter", Submitter);
     text("SampleID", SampleID);
     text("Bottle Number", BottleNumber);
@@ -293,13 +295,14 @@ std::string CGenDataFile::headerText() const {
     text("Cal Date", CalDate);
     text("Processed", Processed);
     for (const auto& [channel, offset] : analogOffsets_)
-        appendf(h, "$$ Analog Channel %d Offset: %.3f\r\n", channel + 1, offset);
+        appendf(h, "$$ Analog Channel %d Offset: %s\r\n", channel + 1,
+                formatFixed(offset, 3).c_str());
     for (const auto& [n, t] : calFunctions_)
         appendf(h, "$$ Cal Function %i: %s\r\n", n, t.c_str());
     for (const auto& [n, t] : calSegments_)
         appendf(h, "$$ Cal Segment %i: %s\r\n", n, t.c_str());
     for (const auto& [n, v] : calStdDev_)
-        appendf(h, "$$ Cal StdDev Function %i: %f\r\n", n, v);
+        appendf(h, "$$ Cal StdDev Function %i: %s\r\n", n, formatFixed(v, 6).c_str());
     appendf(h, "$$ PIC MRM Function:  %s\r\n", texts_[PICMRMFunction].c_str());
     text("PIC Scan Function", PICScanFunction);
     std::string flux;
