@@ -201,20 +201,29 @@ int CGenDataFile::Open(const char* szPath, bool bReplace) {
     path_ = folder;
     scanFd_ = sfd;
     analogFd_ = afd;
-    auto sh = fileHeader(raw::ScansMagic);
-    auto ah = fileHeader(raw::AnalogMagic);
-    if (writeAll(scanFd_, sh.data(), sh.size()) != Success ||
-        writeAll(analogFd_, ah.data(), ah.size()) != Success) {
-        std::string why = error_;
-        CGenDataFile::Close();
-        return fail(ErrorIO, why);
-    }
     scans_ = 0;
     scansTorn_ = analogTorn_ = false;
     if (texts_[AcquiredName].empty())
         texts_[AcquiredName] = raw::flattenText(stemOf(folder).c_str());
     dirty_ = true;
-    return commitDescription();
+    auto sh = fileHeader(raw::ScansMagic);
+    auto ah = fileHeader(raw::AnalogMagic);
+    if (writeAll(scanFd_, sh.data(), sh.size()) != Success ||
+        writeAll(analogFd_, ah.data(), ah.size()) != Success || commitDescription() != Success) {
+        // Not open after all; nor may the folder look like it holds a run, or a second try
+        // would be refused.
+        std::string why = error_;
+        ::close(scanFd_);
+        ::close(analogFd_);
+        scanFd_ = analogFd_ = -1;
+        ::unlink(scans.c_str());
+        ::unlink(analog.c_str());
+        ::unlink(joinPath(folder, raw::HeaderFile).c_str());
+        ::unlink(joinPath(folder, raw::FunctionsFile).c_str());
+        dirty_ = true;
+        return fail(ErrorIO, why);
+    }
+    return Success;
 }
 
 bool CGenDataFile::IsOpen() const {

@@ -417,3 +417,18 @@ TEST(RawDataWriter, HeaderNumbersIgnoreTheHostLocale) {
     EXPECT_NE(text.find("$$ Analog Channel 1 Offset: 0.250\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("$$ Cal StdDev Function 2: -0.500000\r\n"), std::string::npos) << text;
 }
+
+TEST(RawDataWriter, AnOpenThatCannotWriteTheDescriptionLeavesTheWriterClosed) {
+    // The header cannot be written (its temporary is taken by a folder): the open fails, the
+    // writer says it is not open, and the folder is not left looking like a run.
+    std::string dir = freshFolder("nodesc.raw");
+    fs::create_directories(fs::path(dir) / "header.txt.tmp");
+    CGenDataFile w(dir.c_str());
+    EXPECT_FALSE(w.IsOpen());
+    EXPECT_FALSE(w.GetLastErrorText().empty());
+    EXPECT_EQ(store(w, 1, 0.1, makeScan(1, 0, 1.0)), CGenDataFile::ErrorNotOpen);
+
+    fs::remove(fs::path(dir) / "header.txt.tmp");
+    EXPECT_EQ(w.Open(dir.c_str()), CGenDataFile::Success) << w.GetLastErrorText();
+    EXPECT_TRUE(w.IsOpen());
+}
