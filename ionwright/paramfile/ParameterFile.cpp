@@ -252,11 +252,10 @@ FILETIME CParameterFile::GetFileWriteTime(const CString& path) {
 }
 
 void CParameterFile::ParamFileMessageBox(const char* text) {
-    // The box needs a window to own it; without one the warning goes to the trace only.
-    HWND foreground = GetForegroundWindow();
-    if (m_nMessageBoxesEnabled == 1 && foreground) {
+    if (m_nMessageBoxesEnabled == 1) {
+        // Without a foreground window the box has no owner; the presenter still shows it.
         const char* caption = AfxGetApp() ? "File error" : "Error : Parameter File";
-        MessageBox(foreground, text, caption, MB_ICONEXCLAMATION | MB_OK);
+        MessageBox(GetForegroundWindow(), text, caption, MB_ICONEXCLAMATION | MB_OK);
     }
     if (GetGlobalTraceLogLevel() >= 2)
         TraceLine("%s", orEmpty(text));

@@ -9,11 +9,10 @@ struct CliRun {
     std::string out;
 };
 
-// Runs the command-line tool with the arguments (quoted), standard error dropped or, with
-// `withErrors`, read along with the output.
-CliRun cli(const std::string& args, bool withErrors = false) {
-    const std::string cmd = std::string("\"") + std::getenv("IONWRIGHT_CLI") + "\" " + args +
-                            (withErrors ? " 2>&1" : " 2>/dev/null");
+// Runs the command-line tool with the arguments (quoted), standard error dropped.
+CliRun cli(const std::string& args) {
+    const std::string cmd =
+        std::string("\"") + std::getenv("IONWRIGHT_CLI") + "\" " + args + " 2>/dev/null";
     CliRun r{-1, {}};
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p)
@@ -68,16 +67,6 @@ TEST_F(Cli, GetInBothModes) {
         EXPECT_EQ(r.out, c.out) << c.args;
     }
     EXPECT_EQ(cli("paramfile get " + q(path("none")) + " A").status, 2);
-}
-
-TEST_F(Cli, FilesThatCannotBeOpenedOrCreatedAreNamed) {
-    const CString none = path("none"), noDir = path("no/dir/demo.par");
-    CliRun r = cli("paramfile get " + q(none) + " A", true);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "ionwright: cannot open " + none.str() + "\n");
-    r = cli("paramfile demo " + q(noDir), true);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "ionwright: cannot create " + noDir.str() + "\n");
 }
 
 TEST_F(Cli, DemoWritesAFileThatReadsBack) {

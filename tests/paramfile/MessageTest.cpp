@@ -12,11 +12,8 @@ CString formatted(UINT id, const CString& path) {
 }
 } // namespace
 
-TEST_F(Messages, OpenAndCreateFailuresShowTheirTextsOwnedByTheForegroundWindow) {
+TEST_F(Messages, OpenAndCreateFailuresShowTheirTextsWithTheCaptionOfTheProcess) {
     ionwright::MessageBoxRecorder boxes;
-    CWnd main;
-    ASSERT_TRUE(main.CreateHandle());
-    SetForegroundWindow(main.GetSafeHwnd());
     CParameterFile f;
     CString missing = path("missing.txt");
     EXPECT_EQ(f.Open(missing), 0);
@@ -32,33 +29,8 @@ TEST_F(Messages, OpenAndCreateFailuresShowTheirTextsOwnedByTheForegroundWindow) 
     for (auto& s : shown) {
         EXPECT_EQ(s.caption, "Error : Parameter File");
         EXPECT_EQ(s.style, UINT(MB_ICONEXCLAMATION | MB_OK));
-        EXPECT_EQ(s.owner, main.GetSafeHwnd());
+        EXPECT_EQ(s.owner, nullptr); // no foreground window: shown without an owner
     }
-}
-
-TEST_F(Messages, WithoutAForegroundWindowNothingIsShownButTheTraceHasTheText) {
-    ionwright::MessageBoxRecorder boxes;
-    std::vector<std::string> traced;
-    ionwright::setTraceSink([&](const std::string& line) { traced.push_back(line); });
-    ionwright::setGlobalTraceLevel(2);
-    HWND gone;
-    {
-        CWnd w;
-        ASSERT_TRUE(w.CreateHandle());
-        SetForegroundWindow(w.GetSafeHwnd());
-        gone = w.GetSafeHwnd();
-    }
-    ASSERT_EQ(GetForegroundWindow(), nullptr) << gone; // destroyed: no foreground window left
-    CParameterFile f;
-    CString missing = path("missing.txt");
-    EXPECT_EQ(f.Open(missing), 0);
-    CString inMissing = path("nope/x.txt");
-    EXPECT_EQ(f.New(inMissing), 0);
-    ionwright::setTraceSink({});
-    ionwright::setGlobalTraceLevel(0);
-    EXPECT_EQ(boxes.count(), 0u);
-    ASSERT_EQ(traced.size(), 2u);
-    EXPECT_EQ(traced[1], formatted(24201, inMissing).str());
 }
 
 TEST_F(Messages, ApplicationAndForegroundWindow) {
@@ -80,9 +52,6 @@ TEST_F(Messages, DisabledBoxesStillTrace) {
     ionwright::MessageBoxRecorder boxes;
     std::vector<std::string> traced;
     ionwright::setTraceSink([&](const std::string& line) { traced.push_back(line); });
-    CWnd main;
-    ASSERT_TRUE(main.CreateHandle());
-    SetForegroundWindow(main.GetSafeHwnd());
     CParameterFile f;
     CString missing = path("missing.txt");
     for (int enabled : {0, 2}) { // only exactly 1 shows
@@ -99,10 +68,7 @@ TEST_F(Messages, DisabledBoxesStillTrace) {
     EXPECT_EQ(traced[0], formatted(24200, missing).str());
 }
 
-TEST_F(Messages, WithoutAPresenterTheBoxReachesStandardError) {
-    CWnd main;
-    ASSERT_TRUE(main.CreateHandle());
-    SetForegroundWindow(main.GetSafeHwnd());
+TEST_F(Messages, WithoutAPresenterTheFailureReachesStandardError) {
     CParameterFile f;
     CString missing = path("missing.txt");
     ::testing::internal::CaptureStderr();

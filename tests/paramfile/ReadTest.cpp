@@ -597,9 +597,6 @@ TEST_F(Reads, StreamStateOperations) {
 
 TEST_F(Reads, MissingFileFailsToOpen) {
     ionwright::MessageBoxRecorder boxes;
-    CWnd main; // the warning needs a window to own it
-    ASSERT_TRUE(main.CreateHandle());
-    SetForegroundWindow(main.GetSafeHwnd());
     CParameterFile f(true);
     CString p = path("absent.txt");
     EXPECT_EQ(f.Open(p), 0);

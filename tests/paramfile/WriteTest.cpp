@@ -317,9 +317,6 @@ TEST_F(Writes, FailedSaveLeavesThePreviousFileWhole) {
 TEST_F(Writes, ReplacingSomethingThatIsNoFileFails) {
     std::filesystem::create_directories(dir_ / "folder" / "inside");
     ionwright::MessageBoxRecorder boxes;
-    CWnd main; // the warning needs a window to own it
-    ASSERT_TRUE(main.CreateHandle());
-    SetForegroundWindow(main.GetSafeHwnd());
     CParameterFile f;
     CString p = path("folder");
     EXPECT_EQ(f.New(p), 0);

@@ -67,7 +67,7 @@ int get(Args args) {
     CString path(args[0].c_str());
     // Read-only: looking a value up must not need write access to the file.
     if (!file.Open(path, fstreamS::in, fstreamS::nocreate))
-        return fail("cannot open " + args[0], kUsage);
+        return kUsage; // the file layer said why
     const CString name(args[1].c_str());
     // The last entry error tells an absent entry apart in either mode.
     file.SetLastEntryError(name + "\x01");
@@ -86,7 +86,7 @@ int demo(const Args& args) {
     CParameterFile file;
     CString path(args[0].c_str());
     if (!file.New(path))
-        return fail("cannot create " + args[0]);
+        return 1;
     CUIntArray channels;
     for (UINT c : {1u, 2u, 4u})
         channels.Add(c);
