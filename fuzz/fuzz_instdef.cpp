@@ -1,7 +1,9 @@
-// A simulated instrument definition of fuzzed text: parsed, validated and digested.
+// A simulated instrument definition of fuzzed text: parsed, validated and digested; one that
+// validates is loaded into a simulator, which runs a few simulated seconds.
 #include "FuzzSupport.h"
 
 #include <ionwright/outside/InstrumentDefinition.h>
+#include <ionwright/outside/SimulatedInstrument.h>
 
 #include <string>
 
@@ -22,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             double raw = ionwright::gaugeRawFromPressure(g.kind, g.pressure, g.ionOffset);
             (void)ionwright::gaugePressureFromRaw(g.kind, raw, g.ionOffset);
         }
+        static ionwright::SimulatedInstrument simulator;
+        if (simulator.start(def, error))
+            simulator.step(2.0);
     }
     return 0;
 }
