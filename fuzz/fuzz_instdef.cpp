@@ -24,9 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             double raw = ionwright::gaugeRawFromPressure(g.kind, g.pressure, g.ionOffset);
             (void)ionwright::gaugePressureFromRaw(g.kind, raw, g.ionOffset);
         }
-        static ionwright::SimulatedInstrument simulator;
-        if (simulator.start(def, error))
-            simulator.step(2.0);
+        {
+            ionwright::SimulatedInstrument simulator;
+            if (simulator.start(def, error))
+                simulator.step(2.0);
+        }
+        // Each definition's name makes a shared block of its own; none may outlive the input.
+        ionwright::PropertyDirectory::instance().removeShared();
+        ionwright::PropertyDirectory::instance().clear();
     }
     return 0;
 }
