@@ -14,7 +14,6 @@
 #include <climits>
 #include <cmath>
 #include <ctime>
-#include <stdexcept>
 
 IMPLEMENT_DYNCREATE(CAcquisitionExperiment, CObject)
 
@@ -212,14 +211,7 @@ int CAcquisitionExperiment::Read(CString& path) {
     if (!typeId.IsEmpty()) {
         CString data;
         file.FindAndReadEntry(CString("ExperimentExtensionData"), data, general, functionHeading);
-        // Data that does not import leaves the experiment without an extension, as an unknown
-        // type does; the rest of the method still reads.
-        try {
-            CreateExperimentExtension(typeId.str(), data.str());
-        } catch (const std::exception& e) {
-            SetExperimentExtension(CountedPointer<CExperimentExtension>());
-            AddReadIssue(CString(), CString("ExperimentExtensionData"), e.what());
-        }
+        CreateExperimentExtension(typeId.str(), data.str());
     }
 
     bool typesRead = false;

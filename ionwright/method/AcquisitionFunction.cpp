@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 
 IMPLEMENT_DYNCREATE(CAcquisitionFunction, CObject)
 
@@ -767,16 +766,7 @@ int CAcquisitionFunction::Read(CString& fileName, unsigned int index, bool fileI
         CString data;
         file.FindAndReadEntry(CString("FunctionExtensionData"), data, m_strSectionName,
                               m_strNextSectionName);
-        // Data that does not import is an unreadable entry like any other: the function goes
-        // without an extension and the read carries on.
-        try {
-            CreateFunctionExtension(typeId.str(), data.str());
-        } catch (const std::exception& e) {
-            SetFunctionExtension(CountedPointer<CFunctionExtension>());
-            if (m_pExperiment)
-                m_pExperiment->AddReadIssue(m_strSectionName, CString("FunctionExtensionData"),
-                                            e.what());
-        }
+        CreateFunctionExtension(typeId.str(), data.str());
     }
 
     m_nFunctionNumber = index;
