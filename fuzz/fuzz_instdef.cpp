@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ionwright::InstrumentDefinition def;
     std::string error;
-    if (!ionwright::parseInstrumentDefinition(std::string(reinterpret_cast<const char*>(data), size),
-                                              def, error))
+    if (!ionwright::parseInstrumentDefinition(
+            std::string(reinterpret_cast<const char*>(data), size), def, error))
         return 0;
     if (ionwright::validateInstrumentDefinition(def, error)) {
         (void)def.digest();

@@ -25,7 +25,7 @@ TEST_F(HostileDefinition, TickOutsideItsRangeIsRefused) {
     struct Case {
         const char* tick;
         bool accepted;
-    } cases[] = {{"1e-300", false}, {"0.0009", false}, {"0", false},  {"10.5", false},
+    } cases[] = {{"1e-300", false}, {"0.0009", false}, {"0", false}, {"10.5", false},
                  {"0.001", true},   {"0.1", true},     {"10", true}};
     for (const auto& c : cases) {
         InstrumentDefinition d;
