@@ -96,9 +96,7 @@ public:
     }
     const uint8_t* data() const { return data_; }
     size_t size() const { return size_; }
-    std::string_view rest() const {
-        return {reinterpret_cast<const char*>(data_), size_};
-    }
+    std::string_view rest() const { return {reinterpret_cast<const char*>(data_), size_}; }
 
 private:
     const uint8_t* data_;

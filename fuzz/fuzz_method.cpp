@@ -4,10 +4,29 @@
 
 #include <ionwright/method/BasicAcquisitionExperiment.h>
 
+#include <cstring>
+#include <stdexcept>
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     iwfuzz::setUp();
     return 0;
 }
+
+namespace {
+
+// Extension data that does not import reaches the caller of Read as the extension's import
+// error, by design; anything else escaping is a fault.
+int readMethod(CBasicAcquisitionExperiment& experiment, CString& path) {
+    try {
+        return experiment.Read(path);
+    } catch (const std::runtime_error& e) {
+        if (std::strncmp(e.what(), "Failed to import data for ", 26) != 0)
+            throw;
+        return 0;
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = iwfuzz::scratchPath("fuzz.exp");
@@ -16,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CBasicAcquisitionExperiment experiment;
     CString p(path.c_str());
-    if (!experiment.Read(p))
+    if (!readMethod(experiment, p))
         return 0;
     long page = 0;
     CString title;
@@ -27,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CString s(saved.c_str());
     if (experiment.Save(s)) {
         CBasicAcquisitionExperiment again;
-        again.Read(s);
+        readMethod(again, s);
     }
     return 0;
 }

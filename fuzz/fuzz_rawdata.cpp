@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 namespace {
 
 constexpr std::string_view kSeparator = "\n@@IWFILE@@\n";
-const char* const kFiles[] = {raw::HeaderFile, raw::FunctionsFile, raw::AnalogFile,
-                              raw::ScansFile, raw::AnalogScansFile};
+const char* const kFiles[] = {raw::HeaderFile, raw::FunctionsFile, raw::AnalogFile, raw::ScansFile,
+                              raw::AnalogScansFile};
 
 uint32_t le32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     for (const char* hive : {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER"}) {
-        for (auto format : {ionwright::RegFileFormat::Version5, ionwright::RegFileFormat::Regedit4}) {
+        for (auto format :
+             {ionwright::RegFileFormat::Version5, ionwright::RegFileFormat::Regedit4}) {
             std::string out;
             if (ionwright::exportRegText(hive, format, out, error)) {
                 ionwright::RegFileError again;

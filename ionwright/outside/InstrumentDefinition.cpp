@@ -26,6 +26,13 @@ const char* propertyKindName(PropertyKind kind) {
 
 namespace {
 
+// Shorter steps would keep step() busy for ever: a run of seconds takes seconds / tick steps.
+constexpr double kMinTick = 0.001;
+constexpr double kMaxTick = 10.0;
+bool tickInRange(double tick) {
+    return tick >= kMinTick && tick <= kMaxTick;
+}
+
 struct GaugeCurve {
     const char* name;
     GaugeKind kind;
@@ -229,7 +236,7 @@ bool parseInstrumentDefinition(const std::string& text, InstrumentDefinition& ou
                 else
                     ok = false;
             } else if (key == "tick")
-                ok = toDouble(value, def.tick) && def.tick > 0 && def.tick <= 10;
+                ok = toDouble(value, def.tick) && tickInRange(def.tick);
             else if (key == "seed")
                 ok = toInt(value, i), def.seed = uint32_t(i);
             else
@@ -340,6 +347,10 @@ bool parseInstrumentDefinition(const std::string& text, InstrumentDefinition& ou
 }
 
 bool validateInstrumentDefinition(const InstrumentDefinition& def, std::string& error) {
+    if (!tickInRange(def.tick)) {
+        error = "tick must be between 0.001 and 10 seconds";
+        return false;
+    }
     std::set<int32_t> ids;
     for (const auto& p : def.properties) {
         if (!ids.insert(p.instanceId).second) {

@@ -190,7 +190,10 @@ void SimulatedInstrument::stepOnce(double dt) {
         const PropertyDefinition& d = *s.def;
         if (d.sequence.empty() || d.period <= 0)
             continue;
-        size_t i = size_t(std::floor(time_ / d.period)) % d.sequence.size();
+        // A period far below the time would turn the step count into a number no integer
+        // holds; fmod keeps the index exact at any size.
+        double turns = std::floor(time_ / d.period);
+        size_t i = std::isfinite(turns) ? size_t(std::fmod(turns, double(d.sequence.size()))) : 0;
         double v = d.sequence[i];
         if (v != s.value) {
             s.value = v;
