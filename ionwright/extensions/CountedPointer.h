@@ -66,8 +66,10 @@ public:
     }
     CountedPointer& operator=(CountedPointer&& o) noexcept {
         if (this != &o) {
+            // Take o's target first: o may live inside the object that release() deletes.
+            T* p = std::exchange(o.p_, nullptr);
             release();
-            p_ = std::exchange(o.p_, nullptr);
+            p_ = p;
         }
         return *this;
     }
@@ -138,9 +140,12 @@ public:
     }
     SharedPointer& operator=(SharedPointer&& o) noexcept {
         if (this != &o) {
+            // Take o's object first: o may live inside the object that release() deletes.
+            T* p = std::exchange(o.p_, nullptr);
+            std::atomic<int32_t>* count = std::exchange(o.count_, nullptr);
             release();
-            p_ = std::exchange(o.p_, nullptr);
-            count_ = std::exchange(o.count_, nullptr);
+            p_ = p;
+            count_ = count;
         }
         return *this;
     }

@@ -39,7 +39,7 @@ private:
     double m_dValues[4] = {};
     int32_t m_nMode = 0;
     std::vector<double> m_RefMasses;
-    int32_t m_nReserved = 0;
+    [[maybe_unused]] int32_t m_nReserved = 0;
     double m_dRefSettings[4] = {};
     double m_dTarget = 0.0;
 };

@@ -32,7 +32,7 @@ private:
     double m_dRampEnd = 0.0;
     double m_dRampStep = 0.0;
     uint32_t m_nRepeatCount = 1;
-    int32_t m_nReserved = 0;
+    [[maybe_unused]] int32_t m_nReserved = 0;
     bool m_bBeamCheck = false;
     bool m_bFinal = false;
 };

@@ -168,7 +168,12 @@ int CInstConfigFile::Write() {
         OutputHeading(blockName("EndOfPeakDisplay%d", k));
     }
 
-    return Close(true) ? 1 : 0;
+    if (!Close(true)) {
+        // Left pending, these lines would go in front of the next Write's and shadow its values.
+        discardPendingLines();
+        return 0;
+    }
+    return 1;
 }
 
 int CInstConfigFile::WriteBackupFile() {

@@ -98,7 +98,8 @@ bool oneDoubleFormat(const char* f) {
             while (*p >= '0' && *p <= '9')
                 ++p;
         }
-        if (*p == 'l' || *p == 'L')
+        // "l" changes nothing for a double; "L" would read a long double that is not there.
+        if (*p == 'l')
             ++p;
         if (!*p || !std::strchr("fFeEgGaA", *p))
             return false;

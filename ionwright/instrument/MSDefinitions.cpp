@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,9 @@ HKEY createOrOpen(HKEY parent, const char* path) {
     return key;
 }
 
+// The users root. Our store keeps no such hive, but a caller may still name it.
+const HKEY kUsersRoot = reinterpret_cast<HKEY>(uintptr_t(0x80000003u));
+
 const char* const kInstrumentControlKey = "SOFTWARE\\Dravix\\InstrumentControl";
 
 std::atomic<bool> g_cacheType{true};
@@ -317,7 +321,8 @@ HKEY CMSDefinitions::GetMSRegistryKey(CString path, HKEY parent) {
     int slash = path.Find('\\');
     CString first = slash < 0 ? path : path.Left(slash);
     HKEY key = nullptr;
-    if (parent == HKEY_LOCAL_MACHINE || parent == HKEY_CURRENT_USER) {
+    // No key can be made directly below these two roots, so the first step only opens.
+    if (parent == HKEY_LOCAL_MACHINE || parent == kUsersRoot) {
         if (RegOpenKeyExA(parent, first, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS)
             key = nullptr;
     } else {

@@ -113,9 +113,12 @@ int CMSInstHPLCFile::Write(CString fileName) {
     OutputParameter(CString(kColumnName), m_strColumnName);
     OutputParameter(CString(kSwitchPattern), m_nSwitchPattern);
 
-    // The rows leave the table once they are on disk; a failed write keeps them for another try.
-    if (!Close(true))
+    // The rows leave the table once they are on disk; a failed write keeps them for another try,
+    // which composes the lines anew.
+    if (!Close(true)) {
+        discardPendingLines();
         return 0;
+    }
     m_GradientTable.RemoveAll();
     return 1;
 }

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 constexpr UINT kMessageStyle = MB_ICONEXCLAMATION | MB_SETFOREGROUND;
@@ -56,6 +57,17 @@ bool takeInt(const char*& p, int32_t& out) {
         return false;
     p = end;
     return true;
+}
+
+// A folder opens for reading here but yields no lines; it is not a file that can be opened.
+std::FILE* openFile(const CString& name, const char* mode) {
+    std::FILE* f = std::fopen(ionwright::mapPath(name.str()).c_str(), mode);
+    struct stat st {};
+    if (f && (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
+        std::fclose(f);
+        f = nullptr;
+    }
+    return f;
 }
 
 bool takeComma(const char*& p) {
@@ -112,7 +124,7 @@ CString CPatternFile::FormatLine(const PatternPoint& point) {
 bool CPatternFile::OpenFile(bool write) {
     CloseFile();
     if (!m_strFileName.IsEmpty())
-        m_pFile = std::fopen(ionwright::mapPath(m_strFileName.str()).c_str(), write ? "w" : "r");
+        m_pFile = openFile(m_strFileName, write ? "w" : "r");
     if (!m_pFile) {
         CString text = CString("Failed to Open Pattern File:\n") + m_strFileName;
         DXMessageBox(text, "Pattern File", kMessageStyle);
@@ -133,7 +145,7 @@ bool CPatternFile::FileFound(CString fileName) {
     CloseFile();
     if (fileName.IsEmpty())
         return false;
-    std::FILE* f = std::fopen(ionwright::mapPath(fileName.str()).c_str(), "r");
+    std::FILE* f = openFile(fileName, "r");
     if (!f)
         return false;
     std::fclose(f);
@@ -171,7 +183,14 @@ bool CPatternFile::Read(CString fileName) {
     m_Points.RemoveAll();
     while (!std::feof(m_pFile) && !std::ferror(m_pFile) && ReadLine()) {
     }
+    // A rejected line has been reported and still counts as read; a file that cannot be read
+    // to its end has not been read.
+    const bool readError = std::ferror(m_pFile) != 0;
     CloseFile();
+    if (readError) {
+        DXMessageBox("Error Reading File", "Pattern File", kMessageStyle);
+        return false;
+    }
     return true;
 }
 

@@ -22,7 +22,8 @@ public:
     CPatternFile& operator=(const CPatternFile&) = delete;
 
     // Replaces the points with those of the file. A malformed line is reported and ends the
-    // reading; the points before it stay and the result is still true.
+    // reading; the points before it stay and the result is still true. A file that cannot be
+    // read to its end is reported the same way and gives false.
     bool Read(CString fileName);
     // Writes every point; an empty pattern writes nothing and leaves any file alone.
     bool Write(CString fileName);

@@ -2,6 +2,7 @@
 #include <ionwright/instrument/PeakDisplayConfig.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -224,8 +225,10 @@ bool PeakDisplayConfig::SaveToolBarEntry(int i) {
 
 int PeakDisplayConfig::GetNumToolBarRows() {
     int rows = 0;
+    // A stored row of the largest int counts as that many rows rather than overflowing.
     for (const auto& e : m_ToolBarEntries)
-        rows = std::max(rows, e.m_nRow + 1);
+        if (e.m_nRow >= rows)
+            rows = e.m_nRow == INT_MAX ? INT_MAX : e.m_nRow + 1;
     return rows;
 }
 

@@ -1,10 +1,13 @@
 #include <ionwright/instrument/RegControl.h>
 #include <ionwright/outside/ResourceModule.h>
+#include <ionwright/platform/NumberFormat.h>
 #include <ionwright/platform/SystemInfo.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <vector>
 
 namespace {
@@ -23,10 +26,14 @@ HKEY createOrOpen(HKEY parent, const char* path, REGSAM access) {
     return key;
 }
 
-CString formatted(const char* format, double v) {
-    CString s;
-    s.Format(format, v);
-    return s;
+// Other programs share these entries, so the host's number locale must not change their text.
+CString fixed5(double v) {
+    return CString(ionwright::formatFixed(v, 5).c_str());
+}
+
+double toDouble(const char* text) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c ? strtod_l(text, nullptr, c) : std::strtod(text, nullptr);
 }
 
 CString formatted(int v) {
@@ -122,8 +129,7 @@ int CRegControl::GetProfileInt(const char* entry, int defaultValue) {
 }
 
 double CRegControl::GetProfileFloat(const char* entry, double defaultValue) {
-    return std::strtod(GetProfileString(m_strSubKey, entry, formatted("%.5f", defaultValue)),
-                       nullptr);
+    return toDouble(GetProfileString(m_strSubKey, entry, fixed5(defaultValue)));
 }
 
 int CRegControl::SetProfileInt(const char* entry, int value) {
@@ -131,7 +137,7 @@ int CRegControl::SetProfileInt(const char* entry, int value) {
 }
 
 int CRegControl::SetProfileFloat(const char* entry, double value) {
-    return SetProfileString(m_strSubKey, entry, formatted("%.5f", value));
+    return SetProfileString(m_strSubKey, entry, fixed5(value));
 }
 
 double CRegControl::GetEntry(CString name, double defaultValue) {

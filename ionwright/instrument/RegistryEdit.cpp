@@ -76,7 +76,7 @@ void CRegistryEdit::Trace(const char* format, ...) {
     char buf[260];
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(buf, sizeof buf, format ? format : "", args);
+    int n = format ? std::vsnprintf(buf, sizeof buf, format, args) : 0;
     va_end(args);
     if (n > 0)
         ionwright::OutputDebugString(buf);

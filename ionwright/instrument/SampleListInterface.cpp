@@ -250,5 +250,10 @@ int CSampleListInterface::Save() {
     m_File.OutputParameter(27015u, m_strText27015);
     m_File.OutputParameter(SampleNumberTextEntryName(), m_strSampleNumberText);
     m_File.OutputParameter(27038u, m_strText27038);
-    return m_File.Close(true) ? 1 : 0;
+    if (!m_File.Close(true)) {
+        // Left pending, these lines would go in front of the next Save's and shadow its values.
+        m_File.discardPendingLines();
+        return 0;
+    }
+    return 1;
 }

@@ -50,6 +50,9 @@ void CMSFunctionHeader::putInt(int at, int32_t v) {
 
 int CMSFunctionHeader::Initialise(const CString& methodPath, unsigned int n) {
     CBasicAcquisitionExperiment experiment;
+    // A method that cannot be read leaves the record as it was; nobody is asked about it.
+    experiment.Init();
+    experiment.EnableIOWarnings(0);
     CString path = methodPath;
     if (experiment.Read(path) != 1)
         return 0;

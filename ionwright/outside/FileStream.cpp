@@ -172,7 +172,8 @@ bool fstreamS::close() {
         return false;
     }
     bool ok = flushWrite() && !writeFailed_;
-    if ((wrote_ || !tempPath_.empty()) && ::fsync(fd_) != 0)
+    // A device or pipe that cannot sync answers EINVAL; what was written has reached it.
+    if ((wrote_ || !tempPath_.empty()) && ::fsync(fd_) != 0 && errno != EINVAL)
         ok = false;
     if (::close(fd_) != 0)
         ok = false;

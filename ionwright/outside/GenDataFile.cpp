@@ -1,6 +1,7 @@
 #include <ionwright/outside/GenDataFile.h>
 
 #include <ionwright/outside/detail/RawLayout.h>
+#include <ionwright/platform/NumberFormat.h>
 #include <ionwright/platform/Paths.h>
 
 #include <cctype>
@@ -200,19 +201,29 @@ int CGenDataFile::Open(const char* szPath, bool bReplace) {
     path_ = folder;
     scanFd_ = sfd;
     analogFd_ = afd;
-    auto sh = fileHeader(raw::ScansMagic);
-    auto ah = fileHeader(raw::AnalogMagic);
-    if (writeAll(scanFd_, sh.data(), sh.size()) != Success ||
-        writeAll(analogFd_, ah.data(), ah.size()) != Success) {
-        std::string why = error_;
-        CGenDataFile::Close();
-        return fail(ErrorIO, why);
-    }
     scans_ = 0;
+    scansTorn_ = analogTorn_ = false;
     if (texts_[AcquiredName].empty())
         texts_[AcquiredName] = raw::flattenText(stemOf(folder).c_str());
     dirty_ = true;
-    return commitDescription();
+    auto sh = fileHeader(raw::ScansMagic);
+    auto ah = fileHeader(raw::AnalogMagic);
+    if (writeAll(scanFd_, sh.data(), sh.size()) != Success ||
+        writeAll(analogFd_, ah.data(), ah.size()) != Success || commitDescription() != Success) {
+        // Not open after all; nor may the folder look like it holds a run, or a second try
+        // would be refused.
+        std::string why = error_;
+        ::close(scanFd_);
+        ::close(analogFd_);
+        scanFd_ = analogFd_ = -1;
+        ::unlink(scans.c_str());
+        ::unlink(analog.c_str());
+        ::unlink(joinPath(folder, raw::HeaderFile).c_str());
+        ::unlink(joinPath(folder, raw::FunctionsFile).c_str());
+        dirty_ = true;
+        return fail(ErrorIO, why);
+    }
+    return Success;
 }
 
 bool CGenDataFile::IsOpen() const {
@@ -269,7 +280,8 @@ std::string CGenDataFile::headerText() const {
     text("Conditions", Conditions);
     text("Laboratory Name", LaboratoryName);
     text("Sample Description", SampleDescription);
-    appendf(h, "$$ Solvent Delay: %lf\r\n", double(solventDelay_));
+    // Numbers in the C notation whatever the host's locale ("%lf", "%.3f", "%f").
+    appendf(h, "$$ Solvent Delay: %s\r\n", formatFixed(double(solventDelay_), 6).c_str());
     text("Submitter", Submitter);
     text("SampleID", SampleID);
     text("Bottle Number", BottleNumber);
@@ -292,13 +304,14 @@ std::string CGenDataFile::headerText() const {
     text("Cal Date", CalDate);
     text("Processed", Processed);
     for (const auto& [channel, offset] : analogOffsets_)
-        appendf(h, "$$ Analog Channel %d Offset: %.3f\r\n", channel + 1, offset);
+        appendf(h, "$$ Analog Channel %d Offset: %s\r\n", channel + 1,
+                formatFixed(offset, 3).c_str());
     for (const auto& [n, t] : calFunctions_)
         appendf(h, "$$ Cal Function %i: %s\r\n", n, t.c_str());
     for (const auto& [n, t] : calSegments_)
         appendf(h, "$$ Cal Segment %i: %s\r\n", n, t.c_str());
     for (const auto& [n, v] : calStdDev_)
-        appendf(h, "$$ Cal StdDev Function %i: %f\r\n", n, v);
+        appendf(h, "$$ Cal StdDev Function %i: %s\r\n", n, formatFixed(v, 6).c_str());
     appendf(h, "$$ PIC MRM Function:  %s\r\n", texts_[PICMRMFunction].c_str());
     text("PIC Scan Function", PICScanFunction);
     std::string flux;
@@ -542,14 +555,24 @@ int CGenDataFile::SetUpdate(BOOL bUpdate) {
 
 int CGenDataFile::writeAll(int fd, const void* data, size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
+    size_t written = 0;
     while (size > 0) {
         ssize_t n = ::write(fd, p, size);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return fail(ErrorIO, std::string("cannot append: ") + std::strerror(errno));
+        if (n <= 0) {
+            std::string why = std::string("cannot append: ") + std::strerror(errno);
+            // A part record left in the file would hide every record appended after it.
+            if (written > 0) {
+                off_t end = ::lseek(fd, 0, SEEK_END);
+                if (end < off_t(written) || ::ftruncate(fd, end - off_t(written)) != 0)
+                    (fd == analogFd_ ? analogTorn_ : scansTorn_) = true;
+            }
+            return fail(ErrorIO, why);
+        }
         p += n;
         size -= size_t(n);
+        written += size_t(n);
     }
     return Success;
 }
@@ -579,6 +602,8 @@ int CGenDataFile::AppendScan(int nStoreKind, int nFunction, const COptScanStats&
                              int nPoints, int nReserved1, int nReserved2) {
     if (!IsOpen())
         return fail(ErrorNotOpen, "the writer is not open");
+    if (scansTorn_)
+        return fail(ErrorIO, "a failed append could not be undone");
     if (nPoints < 0 || nPoints > MaxPoints)
         return fail(ErrorArgument, "point count out of range");
     if (nFlags > UINT(MaxPoints))
@@ -639,6 +664,8 @@ int CGenDataFile::AppendScan(int nStoreKind, int nFunction, const COptScanStats&
 int CGenDataFile::StoreAnalogScan(int nSamples, int nChannels, const void* pBlock) {
     if (!IsOpen())
         return fail(ErrorNotOpen, "the writer is not open");
+    if (analogTorn_)
+        return fail(ErrorIO, "a failed append could not be undone");
     if (nSamples < 0 || nChannels < 0 || (nSamples > 0 && !pBlock))
         return fail(ErrorArgument, "bad analog block");
     uint64_t bytes = (uint64_t(nChannels) + 1) * uint64_t(nSamples) * 4;

@@ -221,6 +221,9 @@ private:
     int scanFd_ = -1;
     int analogFd_ = -1;
     bool dirty_ = true;
+    // A failed append whose part record could not be cut off: nothing more may follow it.
+    bool scansTorn_ = false;
+    bool analogTorn_ = false;
     long long scans_ = 0;
     BOOL update_ = TRUE;
     std::vector<std::string> texts_;

@@ -77,7 +77,7 @@ void TraceLine(const char* format, ...) {
     va_list args, copy;
     va_start(args, format);
     va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format ? format : "", copy);
+    int n = format ? std::vsnprintf(nullptr, 0, format, copy) : 0;
     va_end(copy);
     std::string line;
     if (n > 0) {

@@ -59,7 +59,12 @@ bool convertTo(double d, unsigned int& out) {
     out = static_cast<unsigned int>(i);
     return true;
 }
+// A number that would round past the largest float does not convert.
 bool convertTo(double d, float& out) {
+    // Half a float step above the largest float: from here on rounding gives infinity.
+    static const double limit = std::ldexp(2.0 - std::ldexp(1.0, -24), 127);
+    if (!(std::fabs(d) < limit))
+        return false;
     out = static_cast<float>(d);
     return true;
 }
@@ -191,7 +196,9 @@ bool CParameterFile::Close(bool write) {
         // Reads may have left the stream at its end or half way; the lines go after
         // whatever the file holds.
         m_Stream.clear();
-        m_Stream.seekp(0, fstreamS::end);
+        // A pipe has no position to move to; its lines go out in order anyway.
+        if (m_Stream.tellp() >= 0)
+            m_Stream.seekp(0, fstreamS::end);
         m_pending->forEachPiece([&](std::string_view piece) {
             m_Stream.write(piece.data(), std::streamsize(piece.size()));
         });
@@ -434,9 +441,10 @@ int CParameterFile::FindAndReadOptionalEntry(const CString& name, double& a, dou
         a = b = m_dDoubleNotInFile;
         return 1;
     }
+    // The numbers of a pair are written with a comma between them whatever the delimiter.
     std::string_view first, rest;
     bool hasRest;
-    splitAt(text.str(), m_cDelimiter, first, rest, hasRest);
+    splitAt(text.str(), ',', first, rest, hasRest);
     double x, y;
     if (!convertText(first, x) || !convertText(rest, y))
         return 0;
@@ -461,8 +469,8 @@ int CParameterFile::FindAndReadOptionalEntry(const CString& name, double& a, dou
     }
     std::string_view first, second, rest, third;
     bool hasRest, hasThird;
-    splitAt(text.str(), m_cDelimiter, first, rest, hasRest);
-    splitAt(rest, m_cDelimiter, second, third, hasThird);
+    splitAt(text.str(), ',', first, rest, hasRest);
+    splitAt(rest, ',', second, third, hasThird);
     flag = third == "1" ? 1 : 0;
     double x, y;
     if (!convertText(first, x) || !convertText(second, y))
@@ -479,6 +487,11 @@ int CParameterFile::readValueAndFlag(const CString& name, CString* text, double*
     if (text)
         text->Empty();
     flag = 0;
+    // The cache outlives Close, but a closed file answers no read.
+    if (!m_Stream.is_open()) {
+        m_strLastEntryError = name;
+        return 0;
+    }
     // These reads always go through the entry cache, in either mode.
     if (m_cache->empty())
         loadCache();
@@ -500,7 +513,7 @@ int CParameterFile::readValueAndFlag(const CString& name, CString* text, double*
         return 1;
     }
     CString found;
-    if (m_Stream.is_open() && scanFile(name, found, section, end)) {
+    if (scanFile(name, found, section, end)) {
         const std::string_view value = take(found.str());
         if (text) {
             text->str().assign(value);
@@ -657,6 +670,10 @@ template <class T> char* putInteger(char* p, T v) {
 
 int CParameterFile::pendingLineCount() const {
     return int(m_pending->lines());
+}
+
+void CParameterFile::discardPendingLines() {
+    m_pending->clear();
 }
 
 char* CParameterFile::beginLine(const CString& name, size_t valueRoom) {

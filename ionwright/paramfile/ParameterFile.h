@@ -166,6 +166,9 @@ public:
     // less any bits outside an explicitly given mode).
     void setFileMode(int mode) { m_nFileMode = mode; }
     int pendingLineCount() const;
+    // Drops the pending lines: a writer that composes its whole file again after a failed
+    // Close(true) would otherwise write the lines of the failed attempt as well.
+    void discardPendingLines();
     // The pending lines as they are kept: keys "%.10d" in production order, each line with its
     // line feed.
     void pendingLines(CMapStringToString& lines) const;

@@ -387,6 +387,18 @@ bool lookup(State& s, HKEY key, Handle& h) {
     return true;
 }
 
+// The common start of every operation on an open key: a live handle, the access right the
+// operation needs, and the hive's database.
+LONG openForUse(State& s, HKEY key, REGSAM need, Handle& h, Db*& d) {
+    if (!lookup(s, key, h))
+        return ERROR_INVALID_HANDLE;
+    if (!(h.access & need))
+        return ERROR_ACCESS_DENIED;
+    LONG err = ERROR_SUCCESS;
+    d = db(s, h.hive, err);
+    return d ? ERROR_SUCCESS : err;
+}
+
 HKEY newHandle(State& s, Hive hive, int64_t id, REGSAM access) {
     if (access & MAXIMUM_ALLOWED)
         access |= KEY_ALL_ACCESS;
@@ -742,13 +754,8 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR valueName, LPDWORD reserved, LPDWORD typ
     State& s = state();
     std::lock_guard lock(s.mutex);
     Handle h;
-    if (!lookup(s, hKey, h))
-        return ERROR_INVALID_HANDLE;
-    if (!(h.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    LONG err = ERROR_SUCCESS;
-    Db* d = db(s, h.hive, err);
-    if (!d)
+    Db* d = nullptr;
+    if (LONG err = openForUse(s, hKey, KEY_QUERY_VALUE, h, d))
         return err;
     Stmt st = d->get(kGetValue);
     if (!st)
@@ -788,13 +795,8 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR valueName, DWORD, DWORD type, const BYTE* 
     State& s = state();
     std::lock_guard lock(s.mutex);
     Handle h;
-    if (!lookup(s, hKey, h))
-        return ERROR_INVALID_HANDLE;
-    if (!(h.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    LONG err = ERROR_SUCCESS;
-    Db* d = db(s, h.hive, err);
-    if (!d)
+    Db* d = nullptr;
+    if (LONG err = openForUse(s, hKey, KEY_SET_VALUE, h, d))
         return err;
     Txn t(*d);
     LONG rc = t.begin(true);
@@ -808,6 +810,19 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR valueName, DWORD, DWORD type, const BYTE* 
     return t.commit();
 }
 
+// Steps an enumeration to its index-th row; "no more items" past the last one, or "key deleted"
+// when the key itself went away meanwhile.
+LONG stepToIndex(Db& d, Stmt& st, int64_t id, DWORD index) {
+    if (!st)
+        return ERROR_REGISTRY_IO_FAILED;
+    st.bind(1, id);
+    st.bind(2, int64_t(index));
+    int rc = st.step();
+    if (rc == SQLITE_DONE)
+        return missingKey(d, id, ERROR_NO_MORE_ITEMS);
+    return rc == SQLITE_ROW ? ERROR_SUCCESS : sqlError(rc);
+}
+
 LONG RegEnumKeyExA(HKEY hKey, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved,
                    LPSTR keyClass, LPDWORD classSize, PFILETIME lastWriteTime) {
     if (!name || !nameSize || reserved || (keyClass && !classSize))
@@ -815,24 +830,12 @@ LONG RegEnumKeyExA(HKEY hKey, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD
     State& s = state();
     std::lock_guard lock(s.mutex);
     Handle h;
-    if (!lookup(s, hKey, h))
-        return ERROR_INVALID_HANDLE;
-    if (!(h.access & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
-    LONG err = ERROR_SUCCESS;
-    Db* d = db(s, h.hive, err);
-    if (!d)
+    Db* d = nullptr;
+    if (LONG err = openForUse(s, hKey, KEY_ENUMERATE_SUB_KEYS, h, d))
         return err;
     Stmt st = d->get(kEnumKey);
-    if (!st)
-        return ERROR_REGISTRY_IO_FAILED;
-    st.bind(1, h.id);
-    st.bind(2, int64_t(index));
-    int rc = st.step();
-    if (rc == SQLITE_DONE)
-        return missingKey(*d, h.id, ERROR_NO_MORE_ITEMS);
-    if (rc != SQLITE_ROW)
-        return sqlError(rc);
+    if (LONG rc = stepToIndex(*d, st, h.id, index))
+        return rc;
     std::string n = st.text(0);
     std::string c = st.text(1);
     int64_t modified = st.i64(2);
@@ -857,24 +860,12 @@ LONG RegEnumValueA(HKEY hKey, DWORD index, LPSTR valueName, LPDWORD valueNameSiz
     State& s = state();
     std::lock_guard lock(s.mutex);
     Handle h;
-    if (!lookup(s, hKey, h))
-        return ERROR_INVALID_HANDLE;
-    if (!(h.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    LONG err = ERROR_SUCCESS;
-    Db* d = db(s, h.hive, err);
-    if (!d)
+    Db* d = nullptr;
+    if (LONG err = openForUse(s, hKey, KEY_QUERY_VALUE, h, d))
         return err;
     Stmt st = d->get(kEnumValue);
-    if (!st)
-        return ERROR_REGISTRY_IO_FAILED;
-    st.bind(1, h.id);
-    st.bind(2, int64_t(index));
-    int rc = st.step();
-    if (rc == SQLITE_DONE)
-        return missingKey(*d, h.id, ERROR_NO_MORE_ITEMS);
-    if (rc != SQLITE_ROW)
-        return sqlError(rc);
+    if (LONG rc = stepToIndex(*d, st, h.id, index))
+        return rc;
     LONG out = copyOut(st.text(0), valueName, valueNameSize);
     if (out)
         return out;
@@ -968,13 +959,8 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR valueName) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     Handle h;
-    if (!lookup(s, hKey, h))
-        return ERROR_INVALID_HANDLE;
-    if (!(h.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    LONG err = ERROR_SUCCESS;
-    Db* d = db(s, h.hive, err);
-    if (!d)
+    Db* d = nullptr;
+    if (LONG err = openForUse(s, hKey, KEY_SET_VALUE, h, d))
         return err;
     Txn t(*d);
     LONG rc = t.begin(true);

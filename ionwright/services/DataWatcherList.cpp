@@ -1,6 +1,8 @@
 // Connecting at the back leaves the group key's optional empty on purpose; some optimisers
 // cannot see that inside the signal library and warn.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <ionwright/services/DataWatcherList.h>
 
 #include <algorithm>

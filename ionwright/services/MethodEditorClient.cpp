@@ -1,8 +1,11 @@
+#include <ionwright/platform/NumberFormat.h>
 #include <ionwright/services/MethodEditorClient.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 namespace {
 HKEY createOrOpen(HKEY parent, const char* path) {
@@ -12,6 +15,16 @@ HKEY createOrOpen(HKEY parent, const char* path) {
                         nullptr, &key, &disposition) != ERROR_SUCCESS)
         return nullptr;
     return key;
+}
+
+// The method editor reads these values too: the host's number locale must not reach them.
+CString fixed3(double v) {
+    return CString(ionwright::formatFixed(v, 3).c_str());
+}
+
+double toDouble(const char* text) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c ? strtod_l(text, nullptr, c) : std::strtod(text, nullptr);
 }
 } // namespace
 
@@ -61,9 +74,7 @@ int CMethodEditorClient::GetProfileInt(const char* subKey, const char* valueName
 
 double CMethodEditorClient::GetProfileFloat(const char* subKey, const char* valueName,
                                             double defaultValue) {
-    CString def;
-    def.Format("%.3f", defaultValue);
-    return std::strtod(GetProfileString(subKey, valueName, def), nullptr);
+    return toDouble(GetProfileString(subKey, valueName, fixed3(defaultValue)));
 }
 
 int CMethodEditorClient::SetProfileString(const char* subKey, const char* valueName,
@@ -85,7 +96,5 @@ int CMethodEditorClient::SetProfileInt(const char* subKey, const char* valueName
 }
 
 int CMethodEditorClient::SetProfileFloat(const char* subKey, const char* valueName, double value) {
-    CString text;
-    text.Format("%.3f", value);
-    return SetProfileString(subKey, valueName, text);
+    return SetProfileString(subKey, valueName, fixed3(value));
 }

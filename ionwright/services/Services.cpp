@@ -78,21 +78,21 @@ char* noHost(const char* name) {
     return nullptr;
 }
 
-// "%hd": leading blanks, a sign, decimal digits, anything after ignored. A number outside the
-// 16-bit range does not convert.
+// "%hd": leading blanks, a sign, decimal digits, anything after ignored. A number that fits
+// neither a signed nor an unsigned 16-bit value does not convert; 32768-65535 keep the bits
+// "%hd" stores, which other programs read back as that unsigned base.
 bool parseShort(const char* text, int& out) {
     char* end = nullptr;
     errno = 0;
     long v = std::strtol(text, &end, 10);
-    if (end == text || errno == ERANGE || v < -32768 || v > 32767)
+    if (end == text || errno == ERANGE || v < -32768 || v > 65535)
         return false;
     out = int(v);
     return true;
 }
 
-} // namespace
-
-extern "C" uint16_t getServicesBasePort() {
+// The base as written: a negative one moves ports below it rather than wrapping them.
+int servicesBase() {
     char buffer[256];
     readMachineSetting("SERVICES_BASE", buffer);
     if (buffer[0] == 0) {
@@ -104,7 +104,13 @@ extern "C" uint16_t getServicesBasePort() {
     int base = 0;
     if (!parseShort(buffer, base))
         return kDefaultServicesBase;
-    return uint16_t(base);
+    return base;
+}
+
+} // namespace
+
+extern "C" uint16_t getServicesBasePort() {
+    return uint16_t(servicesBase());
 }
 
 extern "C" uint16_t getServerPort(const char* serverName) {
@@ -114,8 +120,7 @@ extern "C" uint16_t getServerPort(const char* serverName) {
     const char* location = findLocation(serverName);
     int port = 0;
     if (location == kHost) {
-        int base = int(int16_t(getServicesBasePort()));
-        port = entry->offset + 16 * kInstanceNumber + base;
+        port = entry->offset + 16 * kInstanceNumber + servicesBase();
     } else if (location == kTarget) {
         port = entry->offset + kTargetBasePort;
     } else {

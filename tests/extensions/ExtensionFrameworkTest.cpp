@@ -67,7 +67,8 @@ TEST(CountedPointer, CountsHoldersAndDeletesWithTheLast) {
         CountedPointer<CFunctionExtension> d(c); // converting copy
         EXPECT_EQ(raw->GetReferenceCount(), 4);
         b = nullptr;
-        d = d; // self-assignment keeps the object
+        auto& same = d;
+        d = same; // self-assignment keeps the object
         EXPECT_EQ(raw->GetReferenceCount(), 3);
         CountedPointer<CFunctionExtension> e(std::move(a));
         EXPECT_TRUE(a.IsNull());
@@ -114,6 +115,44 @@ TEST(CountedPointer, CountsStayExactAcrossThreads) {
     EXPECT_EQ(shared->GetReferenceCount(), 1);
     shared = nullptr;
     EXPECT_EQ(Probe::destroyed, 1);
+}
+
+// A node that owns the next one, as an intrusive list does.
+struct Node : CCountedClass {
+    static inline int destroyed = 0;
+    explicit Node(int v) : value(v) {}
+    ~Node() override { ++destroyed; }
+    int value;
+    CountedPointer<Node> next;
+};
+
+struct SharedNode {
+    static inline int destroyed = 0;
+    explicit SharedNode(int v) : value(v) {}
+    virtual ~SharedNode() { ++destroyed; }
+    int value;
+    SharedPointer<SharedNode> next;
+};
+
+TEST(CountedPointer, MovingFromInsideTheReleasedTargetKeepsTheMovedObject) {
+    // Popping the head of a list: the pointer moved from dies with the old head.
+    Node::destroyed = 0;
+    CountedPointer<Node> head(new Node(1));
+    head->next = new Node(2);
+    head = std::move(head->next);
+    EXPECT_EQ(Node::destroyed, 1);
+    ASSERT_FALSE(head.IsNull());
+    EXPECT_EQ(head->value, 2);
+    EXPECT_EQ(head->GetReferenceCount(), 1);
+
+    SharedNode::destroyed = 0;
+    SharedPointer<SharedNode> shead(new SharedNode(1));
+    shead->next = SharedPointer<SharedNode>(new SharedNode(2));
+    shead = std::move(shead->next);
+    EXPECT_EQ(SharedNode::destroyed, 1);
+    ASSERT_FALSE(shead.IsNull());
+    EXPECT_EQ(shead->value, 2);
+    EXPECT_EQ(shead.UseCount(), 1);
 }
 
 TEST(SharedPointer, DeletesTheObjectWithTheLastHolder) {

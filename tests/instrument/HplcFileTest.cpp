@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using iwtest::scratchDir;
@@ -205,6 +207,36 @@ TEST(HplcCommand, ShowsTheExampleAndFailsOnAMissingFile) {
     EXPECT_NE(r.out.find("     3   10.1000    0.3000  95.0000"), std::string::npos) << r.out;
     EXPECT_EQ(iwtest::runCli({"hplc", "show", iwtest::scratchDir() + "/none.hplc"}).status, 1);
     EXPECT_EQ(iwtest::runCli({"hplc"}).status, 2);
+}
+
+} // namespace
+
+namespace {
+
+// A write that fails on a full disk keeps the rows for another try; that try writes the file once.
+TEST(HplcFile, AWriteRetriedAfterAFullDiskWritesTheFileOnce) {
+    std::string path = scratchDir() + "/retry.hplc";
+    int result = iwtest::inChildWithFileSizeLimit(200, [&] {
+        CMSInstHPLCFile f;
+        for (int i = 0; i < 4; ++i) {
+            HPLCPumpTimeTableLine r;
+            r.fTime = float(i);
+            f.m_GradientTable.AddTail(r);
+        }
+        if (f.Write(CString(path)) != 0)
+            return 10;
+        if (f.m_GradientTable.GetCount() != 4)
+            return 11;
+        iwtest::liftFileSizeLimit();
+        if (f.Write(CString(path)) != 1)
+            return 12;
+        return 0;
+    });
+    ASSERT_EQ(result, 0);
+    std::vector<std::string> lines = iwtest::readLines(path);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "HPLC Description File"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Curve3,0"), 1);
+    EXPECT_EQ(lines.back(), "Switch Pattern,0");
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -357,6 +358,26 @@ TEST_F(ConfigFile, PasswordsNeverReachTheTrace) {
     ionwright::setTraceSink({});
     for (const auto& line : trace)
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+}
+
+// A disk that fills up and is cleared again: the next Write writes the configuration once, with
+// the values it holds then.
+TEST_F(ConfigFile, AWriteRetriedAfterAFullDiskWritesTheFileOnce) {
+    CInstConfigFile c;
+    int result = iwtest::inChildWithFileSizeLimit(200, [&] {
+        c.m_nUnsignedB = 3000;
+        if (c.Write() != 0)
+            return 10;
+        iwtest::liftFileSizeLimit();
+        c.m_nUnsignedB = 4000;
+        return c.Write() == 1 ? 0 : 11;
+    });
+    ASSERT_EQ(result, 0);
+    std::vector<std::string> lines = iwtest::readLines(main());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), name(24001)), 1);
+    CInstConfigFile in;
+    ASSERT_EQ(in.Read(), 1);
+    EXPECT_EQ(in.m_nUnsignedB, 4000u);
 }
 
 TEST_F(ConfigFile, AFailedWriteReportsFailure) {

@@ -99,3 +99,40 @@ inline std::string example(const std::string& name) {
 }
 
 } // namespace iwtest
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace iwtest {
+
+// Runs `body` in a forked child in which no file may grow beyond `limit` bytes until
+// `liftFileSizeLimit` is called, as on a disk that fills up and is then cleared. The result is
+// the body's return value (0 to 125), or -1 when the child did not exit normally.
+inline int inChildWithFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
+    ::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r{};
+        ::getrlimit(RLIMIT_FSIZE, &r);
+        r.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline void liftFileSizeLimit() {
+    rlimit r{};
+    ::getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = r.rlim_max;
+    ::setrlimit(RLIMIT_FSIZE, &r);
+}
+
+} // namespace iwtest

@@ -234,6 +234,9 @@ TEST_F(ReportLines, EveryFormOfMakeParamString) {
 TEST_F(ReportLines, AFormatThatDoesNotTakeOneDoubleIsNotTrusted) {
     EXPECT_EQ(f.MakeParamString(CString("L"), ':', 1.5, ' ', 2.5, "%s"), "L:1.5 2.5");
     EXPECT_EQ(f.MakeParamString(CString("L"), ':', 1.5, ' ', 2.5, "%f %f"), "L:1.5 2.5");
+    // "%Lf" takes a long double, which the value is not.
+    EXPECT_EQ(f.MakeParamString(CString("L"), ':', 1.5, ' ', 2.5, "%Lf"), "L:1.5 2.5");
+    EXPECT_EQ(f.MakeParamString(CString("L"), ':', 1.5, ' ', 2.5, "%lf"), "L:1.500000 2.500000");
     EXPECT_EQ(f.MakeParamString(CString("L"), ':', 1.5, ' ', 2.5, "[%5.2f%%]"),
               "L:[ 1.50%] [ 2.50%]");
 }

@@ -302,6 +302,36 @@ TEST_F(PathTable, UnreachableInstrumentKeyStopsStartUp) {
     run("UnreachableKey");
 }
 
+// Only the machine and users roots refuse new keys directly below them; the walk opens its
+// first step there and creates every other missing step, under the current user too.
+TEST_F(PathTable, RegistryWalkCreatesBelowAnyOtherParent) {
+    ASSERT_TRUE(iwtest::writeString(HKEY_LOCAL_MACHINE, "Software", "v", "x"));
+    struct Case {
+        HKEY parent;
+        const char* path;
+        bool opens;
+    };
+    for (const Case& c : {Case{HKEY_LOCAL_MACHINE, "Absent\\Key", false},
+                          Case{HKEY_LOCAL_MACHINE, "Software\\Made\\Here", true},
+                          Case{HKEY_LOCAL_MACHINE, "Software\\Made\\Here\\", true},
+                          Case{HKEY_CURRENT_USER, "Absent\\Key", true},
+                          Case{HKEY_CURRENT_USER, "Alone", true}}) {
+        HKEY key = CMSDefinitions::GetMSRegistryKey(c.path, c.parent);
+        EXPECT_EQ(key != nullptr, c.opens) << c.path;
+        if (key)
+            RegCloseKey(key);
+        HKEY again = nullptr;
+        std::string path = c.path;
+        if (path.back() == '\\')
+            path.pop_back();
+        EXPECT_EQ(RegOpenKeyExA(c.parent, path.c_str(), 0, KEY_READ, &again) == ERROR_SUCCESS,
+                  c.opens)
+            << c.path;
+        if (again)
+            RegCloseKey(again);
+    }
+}
+
 TEST_F(PathTable, SettersReplaceMembers) {
     run("Setters");
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
 
 namespace {
 
@@ -174,6 +175,31 @@ TEST(PatternFile, FileFoundOnlyForReadableFiles) {
     EXPECT_TRUE(p.FileFound(CString(dir + "/here.ptn")));
     EXPECT_FALSE(p.FileFound(CString(dir + "/gone.ptn")));
     EXPECT_FALSE(p.FileFound(CString()));
+}
+
+// A folder opens for reading on this platform but holds no lines; it is not a pattern file.
+TEST(PatternFile, AFolderIsNotAPatternFile) {
+    std::string dir = scratchDir();
+    MessageBoxRecorder log;
+    CPatternFile p;
+    p.AddLaserPoint(PatternPoint{1, 2, 3, 4});
+    EXPECT_FALSE(p.FileFound(CString(dir)));
+    EXPECT_FALSE(p.Read(CString(dir)));
+    EXPECT_EQ(p.GetNumberOfEntries(), 1);
+    ASSERT_EQ(log.count(), 1u);
+    EXPECT_EQ(log.shown()[0].text, "Failed to Open Pattern File:\n" + dir);
+}
+
+// A file that opens but cannot be read (here, reading this process's memory at address 0).
+TEST(PatternFile, AReadErrorIsAFailure) {
+    if (!std::filesystem::exists("/proc/self/mem"))
+        GTEST_SKIP() << "no /proc";
+    MessageBoxRecorder log;
+    CPatternFile p;
+    EXPECT_FALSE(p.Read(CString("/proc/self/mem")));
+    EXPECT_EQ(p.GetNumberOfEntries(), 0);
+    ASSERT_EQ(log.count(), 1u);
+    EXPECT_EQ(log.shown()[0].text, "Error Reading File");
 }
 
 TEST(PatternFile, TheShippedExampleReads) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -120,6 +121,25 @@ TEST_F(PeakDisplay, ToolBarEntries) {
     EXPECT_EQ(loaded.m_ToolBarEntries[0].m_strName, "second");
     loaded.DeleteAllToolBarEntries();
     EXPECT_EQ(loaded.m_ToolBarEntries.GetSize(), 0);
+}
+
+// Rows come from the registry as any number; the count never overflows.
+TEST_F(PeakDisplay, ToolBarRowsOfStoredExtremes) {
+    const char* key = "Software\\Dravix\\PeakDisplay\\V1.0";
+    struct Case {
+        const char* row;
+        int rows;
+    };
+    for (const Case& c : {Case{"2147483647", INT_MAX}, Case{"2147483646", INT_MAX},
+                          Case{"-5", 0}, Case{"-2147483648", 0}}) {
+        iwtest::writeString(HKEY_LOCAL_MACHINE, key, "Number of Toolbar Entries", "1");
+        iwtest::writeString(HKEY_LOCAL_MACHINE, key, "TBE Row0", c.row);
+        PeakDisplayConfig loaded;
+        loaded.Open(nullptr);
+        loaded.Load();
+        ASSERT_EQ(loaded.m_ToolBarEntries.GetSize(), 1);
+        EXPECT_EQ(loaded.GetNumToolBarRows(), c.rows) << c.row;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <ionwright/outside/ResourceModule.h>
 #include <ionwright/platform/SystemInfo.h>
 
+#include "common/DecimalCommaLocale.h"
 #include "common/RegistrySandbox.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,30 @@ TEST_F(RegControl, EntriesAreDecimalText) {
     EXPECT_EQ(rc.GetEntry(CString("Label"), "none"), "probe");
     EXPECT_EQ(rc.GetEntry(CString("Gain"), 0), -42);
     EXPECT_DOUBLE_EQ(rc.GetEntry(CString("Offset"), 0.0), 2.5);
+}
+
+// Other programs read and write the same entries, so a host that follows its user's number
+// locale must still store and read "%.5f" with a point.
+TEST_F(RegControl, FloatEntriesIgnoreTheHostsNumberLocale) {
+    iwtest::DecimalCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no decimal-comma locale";
+    CRegControl rc;
+    rc.SetSubKey("Tune");
+    EXPECT_EQ(rc.SetProfileFloat("Offset", 2.5), 1);
+    EXPECT_EQ(rc.SetEntry(CString("Gain"), 0.125), 1);
+    struct Case {
+        const char* name;
+        const char* text;
+        double read;
+    };
+    for (const Case& c : {Case{"Offset", "2.50000", 2.5}, Case{"Gain", "0.12500", 0.125}}) {
+        EXPECT_EQ(iwtest::readString(HKEY_LOCAL_MACHINE, kSub, c.name), c.text);
+        EXPECT_DOUBLE_EQ(rc.GetProfileFloat(c.name, 0.0), c.read) << c.name;
+    }
+    iwtest::writeString(HKEY_LOCAL_MACHINE, kSub, "Other", "7.75");
+    EXPECT_DOUBLE_EQ(rc.GetEntry(CString("Other"), 0.0), 7.75);
+    EXPECT_DOUBLE_EQ(rc.GetProfileFloat("Missing", 1.5), 1.5);
 }
 
 TEST_F(RegControl, DefaultsAndUnreadableValues) {

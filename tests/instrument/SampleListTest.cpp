@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -95,6 +96,26 @@ TEST(SampleList, SaveThenReadRestoresEveryWrittenField) {
     EXPECT_EQ(in.m_saSpares.GetSize(), 0);
 }
 
+// A disk that fills up and is cleared again: the next Save writes the sample once, with the
+// values it holds then.
+TEST(SampleList, ASaveRetriedAfterAFullDiskWritesTheSampleOnce) {
+    std::string path = scratchDir() + "/SampleListInterface.txt";
+    CSampleListInterface s{CString(path)};
+    int result = iwtest::inChildWithFileSizeLimit(20, [&] {
+        s.m_strBottle = "1:A,1";
+        if (s.Save() != 0)
+            return 10;
+        iwtest::liftFileSizeLimit();
+        s.m_strBottle = "1:A,2";
+        return s.Save() == 1 ? 0 : 11;
+    });
+    ASSERT_EQ(result, 0);
+    std::vector<std::string> lines = iwtest::readLines(path);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[Sample]"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Bottle=1:A,2"), 1);
+    EXPECT_EQ(lines.size(), 15u);
+}
+
 TEST(SampleList, MethodNamesAreNormalised) {
     struct Case {
         const char* in;
@@ -109,6 +130,7 @@ TEST(SampleList, MethodNamesAreNormalised) {
         {"C:\\Proj.PRO\\run", "C:\\Proj.PRO\\run.EXP"},
         {"C:\\Proj.pro\\run", "C:\\Proj.pro\\run.EXP"},
         {"C:\\Proj.PRO\\run.x", "C:\\Proj.PRO\\run.exp"},
+        {"", ""}, // no method: an extension alone would name a file without a name
     };
     std::string path = scratchDir() + "/SampleListInterface.txt";
     for (const Case& c : cases) {

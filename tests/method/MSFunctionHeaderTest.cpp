@@ -2,6 +2,7 @@
 
 #include <ionwright/method/BasicAcquisitionExperiment.h>
 #include <ionwright/method/MSFunctionHeader.h>
+#include <ionwright/platform/MessageBox.h>
 
 #include <cstring>
 
@@ -106,4 +107,13 @@ TEST_F(FunctionHeader, InitialiseFromAMethodFillsTheRecordAtItsOffsets) {
     EXPECT_EQ(untouched.Read(("none_" + name_).c_str()), 0);
     EXPECT_EQ(untouched.GetFunctionCode(), 80);
     CGlobalMemory::Remove(name.c_str());
+}
+
+TEST_F(FunctionHeader, AnUnreadableMethodShowsNoMessage) {
+    // Describing a function for another process is no place for a box the user must answer.
+    ionwright::MessageBoxRecorder boxes;
+    CMSFunctionHeader h;
+    EXPECT_EQ(h.Initialise(CString(path("missing.exp").c_str()), 1), 0);
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_EQ(h.GetFunctionCode(), 0);
 }

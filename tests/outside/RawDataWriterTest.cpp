@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -327,4 +332,103 @@ TEST(RawDataWriter, AnalogScansReadBack) {
     EXPECT_EQ(got[1].bytes, 4u);
     ASSERT_EQ(got[1].values.size(), 1u);
     EXPECT_EQ(got[1].values[0], 7.0f);
+}
+
+TEST(RawDataWriter, AFailedAppendLeavesNoTornRecordBeforeLaterScans) {
+    // The disk fills in the middle of a scan and frees up again: the scans stored after it must
+    // still read, so the part of the failed record that reached the file has to go.
+    std::string dir = freshFolder("full.raw");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        CGenDataFile w(dir.c_str());
+        ScanData small = makeScan(2, 1, 10.0), big = makeScan(4000, 0, 500.0);
+        if (!w.IsOpen() || store(w, 1, 0.1, small) != 0)
+            _exit(2);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t hard = limit.rlim_max;
+        limit.rlim_cur = rlim_t(std::filesystem::file_size(std::filesystem::path(dir) /
+                                                          "scans.bin")) +
+                         4096;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        if (store(w, 1, 0.2, big) == 0)
+            _exit(3);
+        limit.rlim_cur = hard;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        if (store(w, 1, 0.3, small) != 0 || w.Close() != 0)
+            _exit(4);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    ionwright::RawDataReader r;
+    ASSERT_TRUE(r.open(dir)) << r.error();
+    auto scans = readScans(r);
+    ASSERT_EQ(scans.size(), 2u);
+    EXPECT_DOUBLE_EQ(scans[0].retentionTime, 0.1);
+    EXPECT_DOUBLE_EQ(scans[1].retentionTime, 0.3);
+    EXPECT_FALSE(r.truncatedTail());
+}
+
+namespace {
+
+// Makes a locale with a decimal comma current for numbers: an installed one, or one built
+// with localedef into the test's home. False when neither can be had.
+bool useDecimalCommaLocale() {
+    for (const char* n : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, n))
+            return true;
+    const char* home = std::getenv("IONWRIGHT_HOME");
+    fs::path dir = fs::path(home ? home : fs::temp_directory_path().string()) / "locales";
+    fs::create_directories(dir);
+    std::string cmd = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() +
+                      "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0)
+        return false;
+    setenv("LOCPATH", dir.c_str(), 1);
+    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+}
+
+} // namespace
+
+TEST(RawDataWriter, HeaderNumbersIgnoreTheHostLocale) {
+    // Desktop hosts usually run in the user's locale; the file must read the same everywhere.
+    if (!useDecimalCommaLocale())
+        GTEST_SKIP() << "no locale with a decimal comma can be had on this machine";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    ASSERT_STREQ(probe, "1,5");
+    std::string dir = freshFolder("locale.raw");
+    CGenDataFile w(dir.c_str());
+    ASSERT_TRUE(w.IsOpen()) << w.GetLastErrorText();
+    w.SetSolventDelay(1.5f);
+    w.SetAnalogOffset(0, 0.25);
+    w.SetCalStdDevFunction(2, -0.5);
+    ASSERT_EQ(w.Close(), CGenDataFile::Success);
+    std::setlocale(LC_NUMERIC, "C");
+
+    std::string text = slurp(fs::path(dir) / "header.txt");
+    EXPECT_NE(text.find("$$ Solvent Delay: 1.500000\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("$$ Analog Channel 1 Offset: 0.250\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("$$ Cal StdDev Function 2: -0.500000\r\n"), std::string::npos) << text;
+}
+
+TEST(RawDataWriter, AnOpenThatCannotWriteTheDescriptionLeavesTheWriterClosed) {
+    // The header cannot be written (its temporary is taken by a folder): the open fails, the
+    // writer says it is not open, and the folder is not left looking like a run.
+    std::string dir = freshFolder("nodesc.raw");
+    fs::create_directories(fs::path(dir) / "header.txt.tmp");
+    CGenDataFile w(dir.c_str());
+    EXPECT_FALSE(w.IsOpen());
+    EXPECT_FALSE(w.GetLastErrorText().empty());
+    EXPECT_EQ(store(w, 1, 0.1, makeScan(1, 0, 1.0)), CGenDataFile::ErrorNotOpen);
+
+    fs::remove(fs::path(dir) / "header.txt.tmp");
+    EXPECT_EQ(w.Open(dir.c_str()), CGenDataFile::Success) << w.GetLastErrorText();
+    EXPECT_TRUE(w.IsOpen());
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using Reads = ParamFileTest;
@@ -94,6 +95,31 @@ TEST_F(Reads, ClosedFileFailsAndRecordsTheName) {
         EXPECT_EQ(v, "same");
         EXPECT_EQ(f.GetLastEntryError(), "A");
         EXPECT_EQ(f.IsOpen(), 0);
+    }
+}
+
+TEST_F(Reads, ValueAndFlagReadsFailOnAClosedFileThoughTheCacheSurvives) {
+    CString p =
+        write("vc.txt", "Chan,Det," + setWord().str() + "\nNum,2.5," + setWord().str() + "\n");
+    for (bool cache : {false, true}) {
+        CParameterFile f(cache);
+        ASSERT_EQ(f.Open(p), 1);
+        CString v;
+        int flag = 0;
+        ASSERT_EQ(f.FindAndReadOptionalEntry("Chan", v, flag), 1); // fills the cache
+        f.Close();
+        v = "x";
+        flag = 1;
+        f.SetLastEntryError("");
+        EXPECT_EQ(f.FindAndReadOptionalEntry("Chan", v, flag), 0) << cache;
+        EXPECT_EQ(v, "");
+        EXPECT_EQ(flag, 0);
+        EXPECT_EQ(f.GetLastEntryError(), "Chan");
+        double d = 7;
+        flag = 1;
+        EXPECT_EQ(f.FindAndReadOptionalEntry("Num", d, flag), 0) << cache;
+        EXPECT_EQ(d, 7);
+        EXPECT_EQ(flag, 0);
     }
 }
 
@@ -188,6 +214,31 @@ TEST_F(Reads, IntegerAndFloatOutputs) {
     EXPECT_EQ(f.FindAndReadEntry("Huge", u), 0);
     EXPECT_EQ(f.FindAndReadEntry("F", fl), 1);
     EXPECT_EQ(fl, 0.1f);
+}
+
+TEST_F(Reads, FloatOutputsOutsideTheFloatRangeDoNotConvert) {
+    struct Case {
+        const char* text;
+        int ok;
+        float f;
+    } cases[] = {{"1e39", 0, -1},
+                 {"-1e39", 0, -1},
+                 {"1e300", 0, -1},
+                 {"3.4028235e38", 1, std::numeric_limits<float>::max()}, // rounds to the largest
+                 {"-3.4028234e38", 1, -std::numeric_limits<float>::max()},
+                 {"1e-50", 1, 0.0f}};
+    std::string text;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        text += "F" + std::to_string(i) + "," + cases[i].text + "\n";
+    CString p = write("f.txt", text);
+    CParameterFile f;
+    ASSERT_EQ(f.Open(p), 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        float v = -1;
+        EXPECT_EQ(f.FindAndReadEntry(CString(("F" + std::to_string(i)).c_str()), v), cases[i].ok)
+            << cases[i].text;
+        EXPECT_EQ(v, cases[i].f) << cases[i].text;
+    }
 }
 
 TEST_F(Reads, ConvertStringToDoubleMatchesStreamExtraction) {

@@ -357,3 +357,62 @@ TEST_F(Writes, SharedFileObjectKeepsCallOrder) {
     EXPECT_EQ(r.FindAndReadEntry("Type", t, "FUNCTION 2", "FUNCTION 3"), 1);
     EXPECT_EQ(t, 2);
 }
+
+TEST_F(Writes, NumberPairsReadBackWithAnyDelimiter) {
+    // The pair forms put a comma between their numbers whatever the delimiter; reading them
+    // must split there too.
+    for (char delim : {',', '=', ';'}) {
+        CString p = path(std::string("pairs") + delim + ".txt");
+        CParameterFile f;
+        f.SetDelimCharacter(delim);
+        ASSERT_EQ(f.New(p), 1);
+        f.OutputParameter("Two", 0.5, 1e6);
+        f.OutputParameter(22010u, -1.25, 3.0);
+        f.OutputParameter("Three", 1.5, 2.0, 1);
+        ASSERT_TRUE(f.Close(true));
+        for (bool cache : {false, true}) {
+            if (cache && delim != ',')
+                continue; // the cache knows only comma entries
+            SCOPED_TRACE(testing::Message() << delim << " cache " << cache);
+            CParameterFile r(cache);
+            r.SetDelimCharacter(delim);
+            ASSERT_EQ(r.Open(p), 1);
+            double a = 0, b = 0;
+            int flag = 0;
+            EXPECT_EQ(r.FindAndReadOptionalEntry("Two", a, b), 1);
+            EXPECT_EQ(a, 0.5);
+            EXPECT_EQ(b, 1e6);
+            EXPECT_EQ(r.FindAndReadOptionalEntry(22010u, a, b), 1);
+            EXPECT_EQ(a, -1.25);
+            EXPECT_EQ(b, 3.0);
+            EXPECT_EQ(r.FindAndReadOptionalEntry("Three", a, b, flag), 1);
+            EXPECT_EQ(a, 1.5);
+            EXPECT_EQ(b, 2.0);
+            EXPECT_EQ(flag, 1);
+        }
+    }
+}
+
+TEST_F(Writes, LinesGoThroughAPipe) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    CString end(("/proc/self/fd/" + std::to_string(fds[1])).c_str());
+    if (!std::filesystem::exists(end.GetString()))
+        GTEST_SKIP() << "no /proc";
+    for (bool made : {true, false}) { // New, or Open for appending
+        CParameterFile f;
+        ASSERT_EQ(made ? f.New(end) : f.Open(end, fstreamS::out | fstreamS::app, 0), 1);
+        f.OutputHeading("SEC");
+        f.OutputParameter("A", 1);
+        EXPECT_TRUE(f.Close(true)) << made;
+        EXPECT_EQ(f.pendingLineCount(), 0);
+    }
+    ::close(fds[1]);
+    std::string got;
+    char buf[256];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+        got.append(buf, size_t(n));
+    ::close(fds[0]);
+    EXPECT_EQ(got, "SEC\nA,1\nSEC\nA,1\n");
+}

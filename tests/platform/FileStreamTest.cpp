@@ -225,6 +225,25 @@ TEST_F(FileStream, CloseReportsAFullDisk) {
     EXPECT_FALSE(s.close());
 }
 
+TEST_F(FileStream, WritesToADeviceThatCannotSyncSucceed) {
+    if (!std::filesystem::exists("/dev/null"))
+        GTEST_SKIP();
+    // A device or pipe has nothing to sync; what was written reached it.
+    for (int mode : {fstreamS::out | fstreamS::app, fstreamS::in | fstreamS::out | fstreamS::trunc,
+                     fstreamS::out}) {
+        fstreamS s("/dev/null", mode);
+        ASSERT_TRUE(s.is_open()) << mode;
+        s << "data";
+        EXPECT_TRUE(s.close()) << mode;
+    }
+    CParameterFile f;
+    CString null("/dev/null");
+    ASSERT_EQ(f.New(null), 1);
+    f.OutputHeading("SEC");
+    EXPECT_TRUE(f.Close(true));
+    EXPECT_EQ(f.pendingLineCount(), 0);
+}
+
 TEST_F(FileStream, PathsAreMapped) {
     ::setenv("IONWRIGHT_DRIVE_Q", dir_.c_str(), 1);
     write("Mixed.TXT", "m\n");

@@ -1,5 +1,6 @@
 #include <ionwright/services/MethodEditorClient.h>
 
+#include "common/DecimalCommaLocale.h"
 #include "common/RegistrySandbox.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,26 @@ TEST_F(MethodEditor, NumbersAreStoredAsText) {
     EXPECT_DOUBLE_EQ(client.GetProfileFloat("CAcquisitionFunction", "m_flStartMass", 1.0), 100.0);
     EXPECT_EQ(client.GetProfileInt("CAcquisitionFunction", "m_nRepeats", 1), -3);
     EXPECT_EQ(client.GetProfileString("CAcquisitionFunction", "m_szIonMode", ""), "ES+");
+}
+
+// The method editor reads the same values: a host's decimal-comma locale must not reach them.
+TEST_F(MethodEditor, FloatsIgnoreTheHostsNumberLocale) {
+    iwtest::DecimalCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no decimal-comma locale";
+    const std::string sub = std::string(kRoot) + "\\CAcquisitionFunction";
+    CMethodEditorClient client;
+    EXPECT_EQ(client.SetProfileFloat("CAcquisitionFunction", "m_flEndMass", 1000.5), 1);
+    EXPECT_EQ(iwtest::readString(HKEY_LOCAL_MACHINE, sub, "m_flEndMass"), "1000.500");
+    iwtest::writeString(HKEY_LOCAL_MACHINE, sub, "m_flScanTime", "0.125");
+    struct Case {
+        const char* name;
+        double read;
+    };
+    for (const Case& c : {Case{"m_flEndMass", 1000.5}, Case{"m_flScanTime", 0.125},
+                          Case{"m_flMissing", 2.5}})
+        EXPECT_DOUBLE_EQ(client.GetProfileFloat("CAcquisitionFunction", c.name, 2.5), c.read)
+            << c.name;
 }
 
 TEST_F(MethodEditor, UnreadableValuesGiveZeroOrTheDefault) {

@@ -65,6 +65,10 @@ TEST_F(ServicesTest, ServicesBaseMovesHostPorts) {
         {"abc", 1243, "abc"}, // not a number: the default, and the setting is kept
         {" 1500x", 1509, " 1500x"},
         {"99999", 1243, "99999"}, // outside 16 bits
+        {"65536", 1243, "65536"},
+        {"40000", 40009, "40000"}, // an unsigned 16-bit base, as peers read it
+        {"32768", 32777, "32768"},
+        {"65526", 65535, "65526"},
     };
     for (const auto& c : cases) {
         writeMachineSetting("SERVICES_BASE", c.base);
@@ -72,12 +76,16 @@ TEST_F(ServicesTest, ServicesBaseMovesHostPorts) {
         EXPECT_EQ(getServerPort("ACQM_T"), 4100) << c.base;
         EXPECT_EQ(machine("SERVICES_BASE"), c.stored);
     }
-    // A base that puts the port at 0 gives no port.
-    writeMachineSetting("SERVICES_BASE", "-9");
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(getServerPort("ACQM_H"), 0);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Could not find port number"),
-              std::string::npos);
+    // A base that puts the port at 0 or beyond the TCP range gives no port.
+    for (const char* base : {"-9", "-100", "65527"}) {
+        writeMachineSetting("SERVICES_BASE", base);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(getServerPort("ACQM_H"), 0) << base;
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("Could not find port number"),
+                  std::string::npos);
+    }
+    writeMachineSetting("SERVICES_BASE", "40000");
+    EXPECT_EQ(getServicesBasePort(), 40000);
 }
 
 TEST_F(ServicesTest, UnknownServersAndMissingTargetName) {
