@@ -300,7 +300,12 @@ int CAcquisitionExperiment::ReadFunctions(CString& path) {
         }
         f->Initialise(false, true);
         AddFunction(f, 0);
-        if (f->Read(path, i, true) != 1)
+        // The section is in this experiment's open file, whatever file object the function holds.
+        CParameterFile* own = f->m_pParamFile;
+        f->m_pParamFile = m_pParamFile;
+        const int read = f->Read(path, i, true);
+        f->m_pParamFile = own;
+        if (read != 1)
             ok = false;
         // The type list follows the functions, whatever their sections said.
         m_FunctionTypeArray[m_FunctionTypeArray.GetSize() - 1] = f->GetFunctionType();

@@ -657,7 +657,7 @@ int CAcquisitionFunction::Save(CString& fileName, unsigned int index) {
             file.SetOutputPrecision(9);
             file.OutputParameter(channelKey(mass, "_2_", n), r.m_flDaughterMass);
             file.SetOutputPrecision(precision);
-            file.OutputParameter(channelKey(flag, "", n), (unsigned int)r.m_bChannelFlag);
+            file.OutputParameter(channelKey(flag, "", n), r.m_bChannelFlag ? 1u : 0u);
             file.OutputParameter(channelKey(dwell, "", n), r.m_flDwellTime);
             file.OutputParameter(channelKey(delay, "", n), r.m_flDelayTime);
             file.OutputParameter(channelKey(lock, "", n), (unsigned int)r.m_bUseAsLockMass);

@@ -465,6 +465,36 @@ TEST_F(ExperimentFile, IOWarningsSwitchedBeforeTheFileObjectExists) {
 
 // A function that belongs to the experiment but holds another file object still lands in
 // the one write.
+// A host experiment whose functions hold a file object of their own: each still reads its
+// section from the method the experiment opened.
+class OwnFileExperiment : public CAcquisitionExperiment {
+public:
+    CAcquisitionFunction* CreateFunction(FunctionType type) override {
+        auto* f = new CAcquisitionFunction(&other, true);
+        f->SetFunctionType(type);
+        return f;
+    }
+    CParameterFile other{true};
+};
+
+TEST_F(ExperimentFile, FunctionsWithTheirOwnFileObjectReadTheMethod) {
+    CBasicAcquisitionExperiment e;
+    e.Init();
+    auto* f = e.CreateFunction(FunctionType(3));
+    f->SetStartMass(321.5);
+    f->SetStartTime(2.5);
+    ASSERT_EQ(e.AddFunction(f, 1), 1);
+    CString path(dir + "/ownread.exp");
+    ASSERT_EQ(e.Save(path), 1);
+
+    OwnFileExperiment back;
+    ASSERT_EQ(back.Read(path), 1);
+    ASSERT_EQ(back.GetFunctionCount(), 1);
+    EXPECT_DOUBLE_EQ(back.GetFunction(1)->GetStartMass(), 321.5);
+    EXPECT_DOUBLE_EQ(back.GetFunction(1)->GetStartTime(), 2.5);
+    EXPECT_EQ(back.GetFunction(1)->GetParamFile(), &back.other);
+}
+
 TEST_F(ExperimentFile, FunctionsWithTheirOwnFileObjectAreSavedWithTheMethod) {
     CBasicAcquisitionExperiment e;
     e.Init();

@@ -154,6 +154,21 @@ TEST_F(FunctionFile, SectionLayoutAndChannelMassText) {
     EXPECT_LT(text.find("FunctionExtension,"), text.find("FunctionExtensionData,"));
 }
 
+// The channel flag is a yes or no: any set byte is written as 1, as it reads back.
+TEST_F(FunctionFile, ChannelFlagIsWrittenAsZeroOrOne) {
+    CString path = emptyFile("flag.exp");
+    CParameterFile out(true);
+    ExposedFunction f(&out, true);
+    ASSERT_EQ(f.SetNumChannels(3), 1);
+    f.GetSirStruct()[0].m_bChannelFlag = 2;
+    f.GetSirStruct()[1].m_bChannelFlag = 255;
+    f.GetSirStruct()[2].m_bChannelFlag = 0;
+    ASSERT_EQ(f.Save(path, 1), 1);
+    std::string text = method_test::readFile(path.str());
+    for (const char* line : {"\nChannel Flag1,1\n", "\nChannel Flag2,1\n", "\nChannel Flag3,0\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+}
+
 TEST_F(FunctionFile, SavingAloneNeedsAnExistingFileAndSaysSo) {
     std::string path = dir + "/absent.exp";
     CString name(path);
