@@ -27,12 +27,9 @@ CMSInstHPLCFile::~CMSInstHPLCFile() {
     m_GradientTable.RemoveAll();
 }
 
+// The float read refuses a number that would round to infinity; such a value is not read.
 int CMSInstHPLCFile::readFloat(const char* name, float& value) {
-    double d = value;
-    if (!FindAndReadEntry(CString(name), d, "", ""))
-        return 0;
-    value = float(d);
-    return 1;
+    return FindAndReadEntry(CString(name), value, "", "");
 }
 
 int CMSInstHPLCFile::Read(CString fileName) {

@@ -170,6 +170,28 @@ TEST(HplcFile, AMissingNeededEntrySkipsTheTableAndKeepsTheValuesFound) {
     EXPECT_EQ(f.m_nSwitchPattern, 2);
 }
 
+// A number that no float holds does not convert: the field keeps its value and the read fails.
+TEST(HplcFile, ANumberBeyondFloatRangeDoesNotConvert) {
+    std::string path = scratchDir() + "/huge.hplc";
+    std::string header = kHeader;
+    header.replace(header.find("Run Time,12.5000"), std::string("Run Time,12.5000").size(),
+                   "Run Time,1e40");
+    std::string huge = row(1, 8, 6);
+    huge.replace(huge.find("Flow Rate1,0.3"), std::string("Flow Rate1,0.3").size(),
+                 "Flow Rate1,-4e38");
+    writeText(path, header + row(0, 0, 6) + huge + kFooter);
+    CMSInstHPLCFile f;
+    f.m_fRunTime = 7.0f;
+    EXPECT_EQ(f.Read(CString(path)), 0);
+    EXPECT_FLOAT_EQ(f.GetRunTime(), 7.0f);
+
+    header = kHeader;
+    writeText(path, header + row(0, 0, 6) + huge + kFooter);
+    CMSInstHPLCFile g;
+    EXPECT_EQ(g.Read(CString(path)), 0);
+    EXPECT_EQ(times(g), (std::vector<float>{0.0f}));
+}
+
 TEST(HplcFile, AMissingFileReadsNothing) {
     CMSInstHPLCFile f;
     f.m_nSwitchPattern = 9;
