@@ -1,9 +1,10 @@
 #include <ionwright/outside/GenDataFile.h>
 #include <ionwright/outside/RawDataReader.h>
 
+#include "common/DecimalCommaLocale.h"
+
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -375,42 +376,20 @@ TEST(RawDataWriter, AFailedAppendLeavesNoTornRecordBeforeLaterScans) {
     EXPECT_FALSE(r.truncatedTail());
 }
 
-namespace {
-
-// Makes a locale with a decimal comma current for numbers: an installed one, or one built
-// with localedef into the test's home. False when neither can be had.
-bool useDecimalCommaLocale() {
-    for (const char* n : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, n))
-            return true;
-    const char* home = std::getenv("IONWRIGHT_HOME");
-    fs::path dir = fs::path(home ? home : fs::temp_directory_path().string()) / "locales";
-    fs::create_directories(dir);
-    std::string cmd = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() +
-                      "' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0)
-        return false;
-    setenv("LOCPATH", dir.c_str(), 1);
-    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-}
-
-} // namespace
-
 TEST(RawDataWriter, HeaderNumbersIgnoreTheHostLocale) {
     // Desktop hosts usually run in the user's locale; the file must read the same everywhere.
-    if (!useDecimalCommaLocale())
-        GTEST_SKIP() << "no locale with a decimal comma can be had on this machine";
-    char probe[16];
-    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
-    ASSERT_STREQ(probe, "1,5");
     std::string dir = freshFolder("locale.raw");
-    CGenDataFile w(dir.c_str());
-    ASSERT_TRUE(w.IsOpen()) << w.GetLastErrorText();
-    w.SetSolventDelay(1.5f);
-    w.SetAnalogOffset(0, 0.25);
-    w.SetCalStdDevFunction(2, -0.5);
-    ASSERT_EQ(w.Close(), CGenDataFile::Success);
-    std::setlocale(LC_NUMERIC, "C");
+    {
+        iwtest::DecimalCommaLocale comma;
+        if (!comma.active())
+            GTEST_SKIP() << "no locale with a decimal comma can be had on this machine";
+        CGenDataFile w(dir.c_str());
+        ASSERT_TRUE(w.IsOpen()) << w.GetLastErrorText();
+        w.SetSolventDelay(1.5f);
+        w.SetAnalogOffset(0, 0.25);
+        w.SetCalStdDevFunction(2, -0.5);
+        ASSERT_EQ(w.Close(), CGenDataFile::Success);
+    }
 
     std::string text = slurp(fs::path(dir) / "header.txt");
     EXPECT_NE(text.find("$$ Solvent Delay: 1.500000\r\n"), std::string::npos) << text;
