@@ -61,8 +61,41 @@ bool currentLayout(const shm::Mapping& m, Layout& l, uint32_t& maxPoints, uint32
     return l.size == m.size();
 }
 
-// The reader's copy of the current scan, process-wide.
+// A hold on the block, with the layout worked out once. Checking that it is still current costs
+// a few loads; taking the mapping from the cache costs a lock and a reference count, which the
+// small scans of a fast acquisition notice.
+struct View {
+    std::shared_ptr<shm::Mapping> mapping;
+    shm::StoreCache::Stamp stamp;
+    Layout l{};
+    uint32_t maxPoints = 0;
+    uint32_t maxFlags = 0;
+    ShareHeader* header() const { return mapping->at<ShareHeader>(0); }
+    std::byte* base() const { return mapping->base(); }
+};
+
+// Brings the view up to date; false when there is no usable block.
+bool update(View& v, shm::OpenMode mode, std::string* error = nullptr) {
+    shm::StoreCache& c = cache();
+    if (v.mapping && c.current(*v.mapping, v.stamp))
+        return true;
+    v.mapping.reset();
+    auto m = c.get(mode, error, &v.stamp);
+    if (!m || !currentLayout(*m, v.l, v.maxPoints, v.maxFlags))
+        return false;
+    v.mapping = std::move(m);
+    return true;
+}
+
+// This thread's view, good until its next call.
+const View* view(shm::OpenMode mode, std::string* error = nullptr) {
+    thread_local View v;
+    return update(v, mode, error) ? &v : nullptr;
+}
+
+// The reader's copy of the current scan, process-wide, and the view it is taken through.
 std::mutex g_copyMutex;
+View g_readView;
 std::vector<std::byte> g_copy(sizeof(AcqScanRecord));
 bool g_scanAvailable = false;
 
@@ -94,41 +127,50 @@ CAcquisitionInterfaceShare::CAcquisitionInterfaceShare() {
 }
 CAcquisitionInterfaceShare::~CAcquisitionInterfaceShare() = default;
 
+namespace {
+
+// Describes a copy holding only the zeroed record.
+void clearCopy() {
+    g_copy.assign(sizeof(AcqScanRecord), std::byte{0});
+    CAcquisitionInterfaceShare::m_nDataPoints = 0;
+    CAcquisitionInterfaceShare::m_fLowerMass = CAcquisitionInterfaceShare::m_fUpperMass = 0.0;
+    auto* e = CAcquisitionInterfaceShare::m_aAcqInterfaceEntries;
+    for (int i = 0; i < kAcqEntryCount; ++i)
+        e[i] = {};
+    e[kAcqRecordEntry] = {kAcqRecordEntry, sizeof(AcqScanRecord), 0, sizeof(AcqScanRecord)};
+    g_scanAvailable = false;
+}
+
+} // namespace
+
 BOOL CAcquisitionInterfaceShare::Refresh() {
     std::lock_guard<std::mutex> lock(g_copyMutex);
-    auto m = cache().get(shm::OpenMode::Existing);
-    Layout l{};
-    uint32_t maxPoints = 0, maxFlags = 0;
-    if (!m || !currentLayout(*m, l, maxPoints, maxFlags)) {
-        g_copy.assign(sizeof(AcqScanRecord), std::byte{0});
-        m_nDataPoints = 0;
-        m_fLowerMass = m_fUpperMass = 0.0;
-        for (auto& e : m_aAcqInterfaceEntries)
-            e = {};
-        m_aAcqInterfaceEntries[kAcqRecordEntry] = {kAcqRecordEntry, sizeof(AcqScanRecord), 0,
-                                                   sizeof(AcqScanRecord)};
-        g_scanAvailable = false;
+    if (!update(g_readView, shm::OpenMode::Existing)) {
+        clearCopy();
         return FALSE;
     }
-    auto* h = m->at<ShareHeader>(0);
+    const View* v = &g_readView;
+    const Layout& l = v->l;
+    const std::byte* base = v->base();
+    auto* h = v->header();
     int32_t points = 0;
     uint32_t flags = 0, valid = 0;
     double lower = 0, upper = 0;
     uint32_t bytes[kAcqArrayCount] = {}, elem[kAcqArrayCount] = {};
-    shm::seqRead(h->scanSeq, &h->lock, [&] {
+    const bool copied = shm::seqRead(h->scanSeq, &h->lock, [&] {
         valid = h->scanValid;
         points = h->dataPoints;
         flags = h->numFlags;
         lower = h->lowerMass;
         upper = h->upperMass;
         // Counts from the block are cut to what the block can hold before they size a copy.
-        if (points < 0 || uint32_t(points) > maxPoints)
+        if (points < 0 || uint32_t(points) > v->maxPoints)
             points = 0;
-        if (flags > maxFlags)
+        if (flags > v->maxFlags)
             flags = 0;
         size_t total = align8(sizeof(AcqScanRecord));
         for (int i = 0; i < kAcqArrayCount; ++i) {
-            bytes[i] = std::min<uint64_t>(h->arrayBytes[i], l.arrayCapacity);
+            bytes[i] = uint32_t(std::min<uint64_t>(h->arrayBytes[i], l.arrayCapacity));
             elem[i] = h->elementSize[i];
             if (elem[i] == 0 || elem[i] > kAcqMaxElementSize)
                 elem[i] = 4;
@@ -136,28 +178,34 @@ BOOL CAcquisitionInterfaceShare::Refresh() {
         }
         total += flags;
         g_copy.resize(total);
-        std::memcpy(g_copy.data(), m->base() + l.record, sizeof(AcqScanRecord));
+        std::byte* to = g_copy.data();
+        std::memcpy(to, base + l.record, sizeof(AcqScanRecord));
         size_t at = align8(sizeof(AcqScanRecord));
         for (int i = 0; i < kAcqArrayCount; ++i) {
-            std::memcpy(g_copy.data() + at, m->base() + l.arrays + l.arrayCapacity * i, bytes[i]);
+            if (bytes[i])
+                std::memcpy(to + at, base + l.arrays + l.arrayCapacity * i, bytes[i]);
             at += align8(bytes[i]);
         }
-        std::memcpy(g_copy.data() + at, m->base() + l.flags, flags);
+        if (flags)
+            std::memcpy(to + at, base + l.flags, flags);
     });
+    if (!copied) {
+        // Neither a stable copy nor the writers' lock could be had: better no scan than a torn one.
+        clearCopy();
+        return FALSE;
+    }
     m_nDataPoints = points;
     m_fLowerMass = lower;
     m_fUpperMass = upper;
-    for (auto& e : m_aAcqInterfaceEntries)
-        e = {};
-    m_aAcqInterfaceEntries[kAcqRecordEntry] = {kAcqRecordEntry, sizeof(AcqScanRecord), 0,
-                                               sizeof(AcqScanRecord)};
+    AcqInterfaceEntry* e = m_aAcqInterfaceEntries;
+    e[0] = {};
+    e[kAcqRecordEntry] = {kAcqRecordEntry, sizeof(AcqScanRecord), 0, sizeof(AcqScanRecord)};
     uint32_t at = uint32_t(align8(sizeof(AcqScanRecord)));
     for (int i = 0; i < kAcqArrayCount; ++i) {
-        m_aAcqInterfaceEntries[kAcqFirstArrayEntry + i] = {uint32_t(kAcqFirstArrayEntry + i),
-                                                           elem[i], at, bytes[i]};
+        e[kAcqFirstArrayEntry + i] = {uint32_t(kAcqFirstArrayEntry + i), elem[i], at, bytes[i]};
         at += uint32_t(align8(bytes[i]));
     }
-    m_aAcqInterfaceEntries[kAcqFlagsEntry] = {kAcqFlagsEntry, 1, at, flags};
+    e[kAcqFlagsEntry] = {kAcqFlagsEntry, 1, at, flags};
     // The record's own counts agree with what was copied.
     auto* rec = reinterpret_cast<AcqScanRecord*>(g_copy.data());
     rec->nDataPoints = points;
@@ -198,17 +246,15 @@ int CAcquisitionInterfaceShare::GetDataArea(int area, void* buffer, int size) {
     int index = areaIndex(area);
     if (index < 0 || !buffer || size <= 0)
         return 0;
-    auto m = cache().get(shm::OpenMode::Existing);
-    Layout l{};
-    uint32_t mp = 0, mf = 0;
-    if (!m || !currentLayout(*m, l, mp, mf))
+    const View* v = view(shm::OpenMode::Existing);
+    if (!v)
         return 0;
-    auto* h = m->at<ShareHeader>(0);
+    auto* h = v->header();
     uint32_t copied = 0;
     shm::seqRead(h->areas[index].seq, &h->lock, [&] {
         uint32_t length = std::min(h->areas[index].length, kAreas[index].capacity);
         copied = std::min(length, uint32_t(size));
-        std::memcpy(buffer, m->base() + l.areaData[index], copied);
+        std::memcpy(buffer, v->base() + v->l.areaData[index], copied);
     });
     return int(copied);
 }
@@ -217,18 +263,16 @@ int CAcquisitionInterfaceShare::SetDataArea(int area, const void* data, int size
     int index = areaIndex(area);
     if (index < 0 || size < 0 || (size > 0 && !data) || uint32_t(size) > kAreas[index].capacity)
         return 0;
-    auto m = cache().get(shm::OpenMode::Replace);
-    Layout l{};
-    uint32_t mp = 0, mf = 0;
-    if (!m || !currentLayout(*m, l, mp, mf))
+    const View* v = view(shm::OpenMode::Replace);
+    if (!v)
         return 0;
-    auto* h = m->at<ShareHeader>(0);
+    auto* h = v->header();
     shm::SharedLock lock(&h->lock);
     if (!lock.locked())
         return 0;
     uint32_t odd = shm::seqBeginWrite(h->areas[index].seq);
     if (size > 0)
-        std::memcpy(m->base() + l.areaData[index], data, size_t(size));
+        std::memcpy(v->base() + v->l.areaData[index], data, size_t(size));
     h->areas[index].length = uint32_t(size);
     shm::seqEndWrite(h->areas[index].seq, odd);
     return 1;
@@ -238,12 +282,10 @@ int CAcquisitionInterfaceShare::GetDataHeader(AcqDataHeader* header) {
     if (!header)
         return 0;
     std::memset(header, 0, sizeof *header);
-    auto m = cache().get(shm::OpenMode::Existing);
-    Layout l{};
-    uint32_t mp = 0, mf = 0;
-    if (!m || !currentLayout(*m, l, mp, mf))
+    const View* v = view(shm::OpenMode::Existing);
+    if (!v)
         return 0;
-    auto* h = m->at<ShareHeader>(0);
+    auto* h = v->header();
     int index = areaIndex(eAcqAnalogData);
     uint32_t length = 0;
     shm::seqRead(h->areas[index].seq, &h->lock, [&] {
@@ -262,18 +304,18 @@ int CAcquisitionInterfaceShare::GetDataHeader(AcqDataHeader* header) {
 }
 
 AcquisitionPublisher::AcquisitionPublisher() {
-    ok_ = cache().get(shm::OpenMode::Replace, &error_) != nullptr;
+    ok_ = view(shm::OpenMode::Replace, &error_) != nullptr;
 }
 
 int AcquisitionPublisher::PublishScan(const AcqScanRecord& record, int32_t dataPoints,
                                       double lowerMass, double upperMass,
                                       std::span<const AcqArray> arrays,
                                       std::span<const uint8_t> flags) {
-    auto m = cache().get(shm::OpenMode::Replace, &error_);
-    Layout l{};
-    uint32_t maxPoints = 0, maxFlags = 0;
-    if (!m || !currentLayout(*m, l, maxPoints, maxFlags))
+    const View* v = view(shm::OpenMode::Replace, &error_);
+    if (!v)
         return 0;
+    const Layout& l = v->l;
+    const uint32_t maxPoints = v->maxPoints, maxFlags = v->maxFlags;
     if (dataPoints < 0 || uint32_t(dataPoints) > maxPoints || arrays.size() > kAcqArrayCount ||
         flags.size() > maxFlags) {
         error_ = "scan does not fit the share";
@@ -286,12 +328,13 @@ int AcquisitionPublisher::PublishScan(const AcqScanRecord& record, int32_t dataP
             return 0;
         }
     }
-    auto* h = m->at<ShareHeader>(0);
+    auto* h = v->header();
+    std::byte* base = v->base();
     shm::SharedLock lock(&h->lock);
     if (!lock.locked())
         return 0;
     uint32_t odd = shm::seqBeginWrite(h->scanSeq);
-    auto* rec = m->at<AcqScanRecord>(l.record);
+    auto* rec = v->mapping->at<AcqScanRecord>(l.record);
     std::memcpy(rec, &record, sizeof record);
     rec->nDataPoints = dataPoints;
     rec->nNumFlags = uint32_t(flags.size());
@@ -301,20 +344,21 @@ int AcquisitionPublisher::PublishScan(const AcqScanRecord& record, int32_t dataP
             elem = arrays[i].elementSize;
             bytes = arrays[i].count * elem;
             if (bytes)
-                std::memcpy(m->base() + l.arrays + l.arrayCapacity * i, arrays[i].data, bytes);
+                std::memcpy(base + l.arrays + l.arrayCapacity * i, arrays[i].data, bytes);
         }
         h->arrayBytes[i] = bytes;
         h->elementSize[i] = elem;
     }
     if (!flags.empty())
-        std::memcpy(m->base() + l.flags, flags.data(), flags.size());
+        std::memcpy(base + l.flags, flags.data(), flags.size());
     h->numFlags = uint32_t(flags.size());
     h->dataPoints = dataPoints;
     h->lowerMass = lowerMass;
     h->upperMass = upperMass;
     h->scanValid = 1;
     shm::seqEndWrite(h->scanSeq, odd);
-    h->scanCount.fetch_add(1, std::memory_order_release);
+    // Only the holder of the writers' lock counts, so no read-modify-write is needed.
+    h->scanCount.store(h->scanCount.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     return 1;
 }
 
@@ -326,12 +370,10 @@ int AcquisitionPublisher::PublishAnalog(const AcqDataHeader& header, const void*
         error_ = "analog block does not match its header or the share";
         return 0;
     }
-    auto m = cache().get(shm::OpenMode::Replace, &error_);
-    Layout l{};
-    uint32_t mp = 0, mf = 0;
-    if (!m || !currentLayout(*m, l, mp, mf))
+    const View* v = view(shm::OpenMode::Replace, &error_);
+    if (!v)
         return 0;
-    auto* h = m->at<ShareHeader>(0);
+    auto* h = v->header();
     int index = areaIndex(eAcqAnalogData);
     shm::SharedLock lock(&h->lock);
     if (!lock.locked())
@@ -339,15 +381,15 @@ int AcquisitionPublisher::PublishAnalog(const AcqDataHeader& header, const void*
     uint32_t odd = shm::seqBeginWrite(h->areas[index].seq);
     std::memcpy(&h->analogHeader, &header, sizeof header);
     if (bytes)
-        std::memcpy(m->base() + l.areaData[index], block, bytes);
+        std::memcpy(v->base() + v->l.areaData[index], block, bytes);
     h->areas[index].length = bytes;
     shm::seqEndWrite(h->areas[index].seq, odd);
     return 1;
 }
 
 uint64_t AcquisitionPublisher::ScanCount() const {
-    auto m = cache().get(shm::OpenMode::Existing);
-    if (!m)
+    const View* v = view(shm::OpenMode::Existing);
+    if (!v)
         return 0;
-    return m->at<ShareHeader>(0)->scanCount.load(std::memory_order_acquire);
+    return v->header()->scanCount.load(std::memory_order_acquire);
 }

@@ -3,9 +3,12 @@
 #include <ionwright/outside/GlobalMemory.h>
 #include <ionwright/outside/detail/AcqShareLayout.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <thread>
 #include <vector>
 
 using namespace ionwright;
@@ -271,34 +274,107 @@ TEST_F(AcquisitionShareTest, ReaderNeverSeesAHalfWrittenScan) {
     ASSERT_TRUE(pub.ok());
     constexpr int points = 20000;
     pid_t pid = fork();
+    ASSERT_GE(pid, 0);
     if (pid == 0) {
         AcquisitionPublisher child;
         std::vector<float> v(points);
+        int failed = 0;
         for (int s = 1; s <= 3000; ++s) {
             std::fill(v.begin(), v.end(), float(s));
             AcqScanRecord rec{};
             rec.dTime = s;
             AcqArray arrays[] = {{v.data(), 4, points}, {v.data(), 4, points}};
-            child.PublishScan(rec, points, s, s, arrays, {});
+            if (child.PublishScan(rec, points, s, s, arrays, {}) != 1)
+                ++failed;
         }
-        _exit(0);
+        _exit(failed ? 1 : 0);
     }
-    int torn = 0, seen = 0, status = 0;
+    int status = 0;
     bool running = true;
-    while (running) {
-        running = waitpid(pid, &status, WNOHANG) == 0;
+    auto reap = [&] {
+        if (running && waitpid(pid, &status, WNOHANG) == pid)
+            running = false;
+    };
+    // On a loaded machine the child may start late or finish before the first read: wait for
+    // its first scan (bounded), then read for as long as it publishes.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (pub.ScanCount() == 0 && running && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        reap();
+    }
+    const bool published = pub.ScanCount() > 0;
+    int torn = 0, seen = 0;
+    while (published) {
+        reap();
         CAcquisitionInterfaceShare share;
-        if (!CAcquisitionInterfaceShare::IsScanAvailable()) continue;
         ++seen;
         double t = CAcquisitionInterfaceShare::GetScanRecord()->dTime;
         auto* a = static_cast<const float*>(CAcquisitionInterfaceShare::GetEntryData(2));
         auto* b = static_cast<const float*>(CAcquisitionInterfaceShare::GetEntryData(3));
-        if (!a || !b || CAcquisitionInterfaceShare::m_fLowerMass != t || a[0] != t ||
-            a[points - 1] != t || b[points / 2] != t)
+        if (!CAcquisitionInterfaceShare::IsScanAvailable() || !a || !b ||
+            CAcquisitionInterfaceShare::m_fLowerMass != t || a[0] != t || a[points - 1] != t ||
+            b[points / 2] != t)
             ++torn;
+        if (!running || std::chrono::steady_clock::now() >= until)
+            break;
     }
+    if (running) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    EXPECT_FALSE(running) << "the publisher did not finish in time";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the publisher failed";
+    EXPECT_TRUE(published) << "the publisher published nothing";
     EXPECT_GT(seen, 0);
     EXPECT_EQ(torn, 0);
+}
+
+TEST_F(AcquisitionShareTest, ReadersFollowAReplacedBlockANewPrefixAndARemovedShare) {
+    // Readers and publishers keep the block between calls; every way the block can change under
+    // them must still be seen on the next call.
+    auto publish = [](double t) {
+        AcquisitionPublisher p;
+        AcqScanRecord rec{};
+        rec.dTime = t;
+        return p.PublishScan(rec, 0, 0, 0, {}, {});
+    };
+    auto current = [] {
+        CAcquisitionInterfaceShare share;
+        return CAcquisitionInterfaceShare::IsScanAvailable()
+                   ? CAcquisitionInterfaceShare::GetScanRecord()->dTime
+                   : -1.0;
+    };
+    ASSERT_EQ(publish(1), 1);
+    EXPECT_EQ(current(), 1.0);
+    // Another process finds the block incompatible (another version) and replaces it.
+    ASSERT_EQ(inChild([&] {
+                  RawBlock raw(shm::objectName("acq"));
+                  if (!raw.base)
+                      return 1;
+                  reinterpret_cast<acqshare::ShareHeader*>(raw.base)->base.version = 99;
+                  shm::refreshPrefix(); // opens the block afresh
+                  return publish(2) == 1 ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(current(), 2.0);
+    ASSERT_EQ(publish(3), 1); // into the new block
+    EXPECT_EQ(current(), 3.0);
+
+    const std::string other = prefix_ + "_other";
+    setenv("IONWRIGHT_SHM_PREFIX", other.c_str(), 1);
+    shm::refreshPrefix();
+    EXPECT_EQ(current(), -1.0);
+    ASSERT_EQ(publish(4), 1);
+    EXPECT_EQ(current(), 4.0);
+    removeAcquisitionShare();
+    setenv("IONWRIGHT_SHM_PREFIX", prefix_.c_str(), 1);
+    shm::refreshPrefix();
+    EXPECT_EQ(current(), 3.0);
+
+    removeAcquisitionShare();
+    EXPECT_EQ(current(), -1.0);
+    ASSERT_EQ(publish(5), 1);
+    EXPECT_EQ(current(), 5.0);
 }
 
 TEST_F(StoreTest, GlobalMemoryBlockReadsBackUnderItsNameInAnotherProcess) {

@@ -94,10 +94,11 @@ void retire(const std::string& name) {
 
 } // namespace
 
+std::atomic<uint64_t> g_prefixGeneration{0};
+
 namespace {
 std::mutex g_prefixMutex;
 std::string g_prefix;
-std::atomic<uint64_t> g_prefixGeneration{0}; // 0: not read yet
 
 std::string readPrefix() {
     const char* p = std::getenv("IONWRIGHT_SHM_PREFIX");
@@ -280,13 +281,16 @@ std::shared_ptr<Mapping> openStore(const std::string& name, const StoreLayout& l
     return nullptr;
 }
 
-std::shared_ptr<Mapping> StoreCache::get(OpenMode mode, std::string* error) {
+std::shared_ptr<Mapping> StoreCache::get(OpenMode mode, std::string* error, Stamp* stamp) {
     // The common case costs two flags: same prefix, block still in use.
     uint64_t generation = prefixGeneration();
     std::lock_guard<std::mutex> lock(mutex_);
     if (mapping_ && generation_ == generation &&
-        mapping_->at<StoreHeader>(0)->retired.load(std::memory_order_acquire) == 0)
+        mapping_->at<StoreHeader>(0)->retired.load(std::memory_order_acquire) == 0) {
+        if (stamp)
+            *stamp = {generation_, epoch_.load(std::memory_order_relaxed)};
         return mapping_;
+    }
     std::string name = objectName(kind_);
     std::string err;
     auto m =
@@ -299,6 +303,9 @@ std::shared_ptr<Mapping> StoreCache::get(OpenMode mode, std::string* error) {
     generation_ = generation;
     name_ = name;
     mapping_ = m;
+    uint64_t epoch = epoch_.fetch_add(1, std::memory_order_acq_rel) + 1;
+    if (stamp)
+        *stamp = {generation, epoch};
     return m;
 }
 
@@ -307,6 +314,7 @@ void StoreCache::reset() {
     mapping_.reset();
     name_.clear();
     generation_ = 0;
+    epoch_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void initSharedMutex(pthread_mutex_t* m) {

@@ -18,6 +18,8 @@ namespace ionwright::shm {
 // or host that changes it) and makes every store reopen under the new prefix.
 std::string prefix();
 void refreshPrefix();
+// Counts the prefix readings; 0 until the first.
+extern std::atomic<uint64_t> g_prefixGeneration;
 // "/<prefix>.<kind>.<name>": characters that a POSIX name cannot hold are escaped, and a name
 // too long for the system is shortened with a hash of the whole.
 std::string objectName(std::string_view kind, std::string_view name = {});
@@ -86,9 +88,24 @@ std::shared_ptr<Mapping> openStore(const std::string& name, const StoreLayout& l
 // replaced by another process.
 class StoreCache {
 public:
+    // What a mapping got from the cache is checked against later: the prefix it was opened
+    // under and the cache's count of reopenings and resets.
+    struct Stamp {
+        uint64_t generation = 0;
+        uint64_t epoch = 0;
+    };
+
     StoreCache(std::string kind, std::function<StoreLayout()> layout)
         : kind_(std::move(kind)), layout_(std::move(layout)) {}
-    std::shared_ptr<Mapping> get(OpenMode mode, std::string* error = nullptr);
+    std::shared_ptr<Mapping> get(OpenMode mode, std::string* error = nullptr,
+                                 Stamp* stamp = nullptr);
+    // True while `m`, got with `stamp`, is what get would still return. A caller that keeps the
+    // mapping checks it with a few loads instead of taking the cache's lock on every use.
+    bool current(const Mapping& m, const Stamp& stamp) const {
+        return stamp.epoch == epoch_.load(std::memory_order_acquire) &&
+               stamp.generation == g_prefixGeneration.load(std::memory_order_acquire) &&
+               m.at<StoreHeader>(0)->retired.load(std::memory_order_acquire) == 0;
+    }
     void reset();
 
 private:
@@ -96,6 +113,7 @@ private:
     std::function<StoreLayout()> layout_;
     std::mutex mutex_;
     uint64_t generation_ = 0; // of the prefix the mapping was opened under
+    std::atomic<uint64_t> epoch_{1};
     std::string name_;
     std::shared_ptr<Mapping> mapping_;
 };
