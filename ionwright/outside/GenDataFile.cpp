@@ -243,6 +243,14 @@ int CGenDataFile::Close() {
             result = fail(ErrorIO, std::string("cannot close scans: ") + std::strerror(errno));
         *fd = -1;
     }
+    // The run's files were created or renamed in the folder: only a folder sync makes their
+    // names survive a power loss.
+    int dir = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        if (::fsync(dir) != 0 && errno != EINVAL && result == Success)
+            result = fail(ErrorIO, std::string("cannot sync the run folder: ") + std::strerror(errno));
+        ::close(dir);
+    }
     return result;
 }
 
