@@ -7,6 +7,8 @@
 #include <boost/signals2/signal_type.hpp>
 
 #include <deque>
+#include <memory>
+#include <vector>
 
 struct AcqDataEvent; // declared by the host; only pointers pass through the list
 
@@ -31,19 +33,56 @@ public:
     // not connected, and the connection returned is empty.
     boost::signals2::connection AddWatcher(const Watcher& watcher);
     // Calls every connected watcher once, in connection order, with the pointers unchanged.
-    void Notify(AcqDataEvent* event, float* first, float* second);
+    // Inline, as a loop over callables is: for a watcher or two a call into the library would
+    // cost more than the watchers themselves.
+    void Notify(AcqDataEvent* event, float* first, float* second) {
+        if (m_nNotifying > 0 || !m_Added.empty()) {
+            NotifyChecked(event, first, second);
+            return;
+        }
+        {
+            Depth depth(m_nNotifying);
+            // m_Entries does not change while a notification runs, so its callables stay put.
+            for (Entry& e : m_Entries) {
+                if (e.tracking || m_bChanged)
+                    CallChecked(e, event, first, second);
+                else
+                    e.function(event, first, second);
+            }
+        }
+        if (m_bChanged || !m_Added.empty())
+            Settle();
+    }
 
 private:
     // The signal owns the connections, so disconnecting and the death of a tracked object work
     // as they do for any signal. Notify walks its own copy of the callables in connection order,
-    // which costs a fraction of a signal call; a watcher connected during a notification is
-    // first called by the next one.
+    // which costs a fraction of asking each connection whether it still holds. Each slot in the
+    // signal carries a sentinel: the signal lets go of a slot as soon as its connection is broken,
+    // and the sentinel's end raises m_bChanged, so the entries are looked at only after that;
+    // watchers that track objects have them locked for each call, as a signal would.
+    struct Sentinel;
+    struct Tracking; // the watcher as given and its connection, for a watcher that tracks objects
     struct Entry {
-        boost::signals2::connection connection;
         Watcher::slot_function_type function;
+        std::weak_ptr<Sentinel> alive;
+        std::unique_ptr<Tracking> tracking;
     };
+    // Counts notifications in progress, also when a watcher throws.
+    struct Depth {
+        explicit Depth(int& n) : n(n) { ++n; }
+        ~Depth() { --n; }
+        int& n;
+    };
+    void CallChecked(Entry& e, AcqDataEvent* event, float* first, float* second);
+    void NotifyChecked(AcqDataEvent* event, float* first, float* second);
+    void Settle();
+
     Signal m_Signal;
-    std::deque<Entry> m_Entries;
+    std::vector<Entry> m_Entries;
+    // Connected during a notification (whose own callables must stay where they are): first
+    // called by the next notification, joined to m_Entries when the outermost one ends.
+    std::deque<Entry> m_Added;
     int m_nNotifying = 0;
-    bool m_bDisconnected = false;
+    bool m_bChanged = false; // a slot was let go of since m_Entries was last cleaned up
 };

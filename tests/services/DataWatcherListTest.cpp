@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 struct AcqDataEvent {
@@ -87,5 +88,96 @@ TEST(DataWatcherList, SharedInstanceAndDestructionDisconnect) {
         c = list.AddWatcher([](AcqDataEvent*, float*, float*) {});
         EXPECT_TRUE(c.connected());
     }
+    EXPECT_FALSE(c.connected());
+}
+
+TEST(DataWatcherList, ChangesDuringANotificationKeepConnectionOrder) {
+    // A disconnects C, which comes later in the same notification, and connects D, first called
+    // by the next notification; E is disconnected between notifications.
+    DataWatcherList list;
+    std::string order;
+    boost::signals2::connection c, e;
+    list.AddWatcher([&](AcqDataEvent*, float*, float*) {
+        order += 'A';
+        if (order.size() == 1) {
+            c.disconnect();
+            list.AddWatcher([&](AcqDataEvent*, float*, float*) { order += 'D'; });
+        }
+    });
+    list.AddWatcher([&](AcqDataEvent*, float*, float*) { order += 'B'; });
+    c = list.AddWatcher([&](AcqDataEvent*, float*, float*) { order += 'C'; });
+    e = list.AddWatcher([&](AcqDataEvent*, float*, float*) { order += 'E'; });
+    list.Notify(nullptr, nullptr, nullptr);
+    order += '|';
+    list.Notify(nullptr, nullptr, nullptr);
+    order += '|';
+    e.disconnect();
+    list.Notify(nullptr, nullptr, nullptr);
+    EXPECT_EQ(order, "ABE|ABED|ABD");
+    EXPECT_FALSE(c.connected());
+    EXPECT_FALSE(e.connected());
+}
+
+TEST(DataWatcherList, NestedNotificationCallsAWatcherConnectedJustBefore) {
+    DataWatcherList list;
+    std::string order;
+    bool first = true;
+    list.AddWatcher([&](AcqDataEvent*, float*, float*) {
+        order += 'A';
+        if (first) {
+            first = false;
+            list.AddWatcher([&](AcqDataEvent*, float*, float*) { order += 'X'; });
+            list.Notify(nullptr, nullptr, nullptr);
+        }
+    });
+    list.AddWatcher([&](AcqDataEvent*, float*, float*) { order += 'B'; });
+    list.Notify(nullptr, nullptr, nullptr);
+    order += '|';
+    list.Notify(nullptr, nullptr, nullptr);
+    EXPECT_EQ(order, "AABXB|ABX");
+}
+
+TEST(DataWatcherList, AThrowingWatcherLeavesTheListWorking) {
+    DataWatcherList list;
+    std::string order;
+    bool thrown = false;
+    list.AddWatcher([&](AcqDataEvent*, float*, float*) {
+        order += 'A';
+        if (!thrown) {
+            thrown = true;
+            list.AddWatcher([&](AcqDataEvent*, float*, float*) { order += 'Y'; });
+            throw std::runtime_error("watcher failed");
+        }
+    });
+    boost::signals2::connection b =
+        list.AddWatcher([&](AcqDataEvent*, float*, float*) { order += 'B'; });
+    EXPECT_THROW(list.Notify(nullptr, nullptr, nullptr), std::runtime_error);
+    order += '|';
+    list.Notify(nullptr, nullptr, nullptr);
+    order += '|';
+    b.disconnect();
+    list.AddWatcher([&](AcqDataEvent*, float*, float*) { order += 'Z'; });
+    list.Notify(nullptr, nullptr, nullptr);
+    EXPECT_EQ(order, "A|ABY|AYZ");
+}
+
+TEST(DataWatcherList, TrackedObjectsStayAliveWhileTheirWatcherRuns) {
+    DataWatcherList list;
+    auto owner = std::make_shared<int>(7);
+    std::weak_ptr<int> weak = owner;
+    int calls = 0;
+    bool aliveInside = false;
+    DataWatcherList::Watcher watcher([&](AcqDataEvent*, float*, float*) {
+        ++calls;
+        owner.reset(); // the last owner lets go during the call
+        aliveInside = !weak.expired();
+    });
+    watcher.track_foreign(owner);
+    boost::signals2::connection c = list.AddWatcher(watcher);
+    list.Notify(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(aliveInside);
+    EXPECT_TRUE(weak.expired());
+    list.Notify(nullptr, nullptr, nullptr);
+    EXPECT_EQ(calls, 1);
     EXPECT_FALSE(c.connected());
 }
