@@ -747,6 +747,26 @@ LONG RegOpenKeyExA(HKEY hKey, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result
     return ERROR_SUCCESS;
 }
 
+// Hands a value row's type and data to the caller; a buffer too small gets "more data" and the
+// size it needs.
+static LONG copyValue(Stmt& st, int typeColumn, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+    if (type)
+        *type = DWORD(st.i64(typeColumn));
+    size_t n = 0;
+    const void* p = st.blob(typeColumn + 1, n);
+    if (data) {
+        if (*dataSize < n) {
+            *dataSize = DWORD(n);
+            return ERROR_MORE_DATA;
+        }
+        if (n)
+            std::memcpy(data, p, n);
+    }
+    if (dataSize)
+        *dataSize = DWORD(n);
+    return ERROR_SUCCESS;
+}
+
 LONG RegQueryValueExA(HKEY hKey, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                       LPDWORD dataSize) {
     if (reserved || (data && !dataSize))
@@ -768,21 +788,7 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR valueName, LPDWORD reserved, LPDWORD typ
         return missingKey(*d, h.id, ERROR_FILE_NOT_FOUND);
     if (rc != SQLITE_ROW)
         return sqlError(rc);
-    if (type)
-        *type = DWORD(st.i64(0));
-    size_t n = 0;
-    const void* p = st.blob(1, n);
-    if (data) {
-        if (*dataSize < n) {
-            *dataSize = DWORD(n);
-            return ERROR_MORE_DATA;
-        }
-        if (n)
-            std::memcpy(data, p, n);
-    }
-    if (dataSize)
-        *dataSize = DWORD(n);
-    return ERROR_SUCCESS;
+    return copyValue(st, 0, type, data, dataSize);
 }
 
 LONG RegSetValueExA(HKEY hKey, LPCSTR valueName, DWORD, DWORD type, const BYTE* data,
@@ -812,7 +818,7 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR valueName, DWORD, DWORD type, const BYTE* 
 
 // Steps an enumeration to its index-th row; "no more items" past the last one, or "key deleted"
 // when the key itself went away meanwhile.
-LONG stepToIndex(Db& d, Stmt& st, int64_t id, DWORD index) {
+static LONG stepToIndex(Db& d, Stmt& st, int64_t id, DWORD index) {
     if (!st)
         return ERROR_REGISTRY_IO_FAILED;
     st.bind(1, id);
@@ -869,21 +875,7 @@ LONG RegEnumValueA(HKEY hKey, DWORD index, LPSTR valueName, LPDWORD valueNameSiz
     LONG out = copyOut(st.text(0), valueName, valueNameSize);
     if (out)
         return out;
-    if (type)
-        *type = DWORD(st.i64(1));
-    size_t n = 0;
-    const void* p = st.blob(2, n);
-    if (data) {
-        if (*dataSize < n) {
-            *dataSize = DWORD(n);
-            return ERROR_MORE_DATA;
-        }
-        if (n)
-            std::memcpy(data, p, n);
-    }
-    if (dataSize)
-        *dataSize = DWORD(n);
-    return ERROR_SUCCESS;
+    return copyValue(st, 1, type, data, dataSize);
 }
 
 namespace {
