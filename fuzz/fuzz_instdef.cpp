@@ -2,8 +2,8 @@
 // validates is loaded into a simulator, which runs a few simulated seconds.
 #include "FuzzSupport.h"
 
-#include <ionwright/outside/InstrumentDefinition.h>
-#include <ionwright/outside/SimulatedInstrument.h>
+#include <ionwright/outside/property/InstrumentDefinition.h>
+#include <ionwright/outside/property/SimulatedInstrument.h>
 
 #include <string>
 

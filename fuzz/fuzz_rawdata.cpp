@@ -4,8 +4,8 @@
 // record decoding instead of stopping at the checksum.
 #include "FuzzSupport.h"
 
-#include <ionwright/outside/RawDataReader.h>
-#include <ionwright/outside/detail/RawLayout.h>
+#include <ionwright/outside/rawdata/RawDataReader.h>
+#include <ionwright/outside/rawdata/detail/RawLayout.h>
 
 #include <filesystem>
 #include <string>

@@ -2,8 +2,8 @@
 // stored is exported again in both formats, then the hives are emptied for the next input.
 #include "FuzzSupport.h"
 
-#include <ionwright/platform/RegFile.h>
-#include <ionwright/platform/Registry.h>
+#include <ionwright/platform/registry/RegFile.h>
+#include <ionwright/platform/registry/Registry.h>
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // library's own cost per scan), against a memcpy of the scan record and its data (the floor),
 // and with our raw data file writer.
 #include <ionwright/method/AcquisitionSimulator.h>
-#include <ionwright/outside/AcquisitionInterfaceShare.h>
+#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // One scan published and read back through the acquisition interface share, against a memcpy of
 // the same bytes (record, two per-point arrays).
-#include <ionwright/outside/AcquisitionInterfaceShare.h>
-#include <ionwright/outside/detail/SharedMemory.h>
+#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
+#include <ionwright/outside/shm/detail/SharedMemory.h>
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // The application-data settings: one key per product and version,
 // "Software\Dravix\<product>\<version>", kept in both the current-user and the local-machine
 // hive. initialiseRegistry chooses the product and version for the whole process.
-#include <ionwright/platform/Registry.h>
+#include <ionwright/platform/registry/Registry.h>
 
 // Chooses the product (null: "Maldi-TOF") and its installed version, and writes to standard
 // output which of the two fell back to a default.

@@ -9,7 +9,7 @@
 #include <ionwright/paramfile/ParameterFile.h>
 #include <ionwright/platform/CString.h>
 #include <ionwright/platform/Collections.h>
-#include <ionwright/platform/Registry.h>
+#include <ionwright/platform/registry/Registry.h>
 
 class CInstConfigFile : public CParameterFile {
 public:

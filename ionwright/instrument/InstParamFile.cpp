@@ -1,8 +1,8 @@
 #include <ionwright/instrument/InstParamFile.h>
 
 #include <ionwright/instrument/MSDefinitions.h>
-#include <ionwright/outside/AcquisitionInterfaceShare.h>
-#include <ionwright/outside/PropertyDirectory.h>
+#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
+#include <ionwright/outside/property/PropertyDirectory.h>
 #include <ionwright/outside/ResourceModule.h>
 #include <ionwright/outside/Trace.h>
 

@@ -1,6 +1,6 @@
 #include <ionwright/instrument/LaserType.h>
 
-#include <ionwright/outside/PropertyDirectory.h>
+#include <ionwright/outside/property/PropertyDirectory.h>
 
 #include <cmath>
 #include <cstddef>

@@ -4,7 +4,7 @@
 // the instrument parameter folder (the "MS_PARA" setting) and the installation root (the "Root"
 // value of HKEY_LOCAL_MACHINE\Software\Dravix\Orbanta).
 #include <ionwright/platform/CString.h>
-#include <ionwright/platform/Registry.h>
+#include <ionwright/platform/registry/Registry.h>
 
 class CMSDefinitions {
 public:

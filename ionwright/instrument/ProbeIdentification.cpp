@@ -1,6 +1,6 @@
 #include <ionwright/instrument/ProbeIdentification.h>
 
-#include <ionwright/outside/PropertyDirectory.h>
+#include <ionwright/outside/property/PropertyDirectory.h>
 
 CProbeIdentification::CProbeIdentification() {
     CProbeIdentification::Initialise();

@@ -3,7 +3,7 @@
 // "Software\Instruments"). Every entry is stored as a string value: integers as "%d", floating
 // values as "%.5f".
 #include <ionwright/platform/CString.h>
-#include <ionwright/platform/Registry.h>
+#include <ionwright/platform/registry/Registry.h>
 
 class CRegControl {
 public:

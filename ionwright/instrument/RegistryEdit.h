@@ -1,7 +1,7 @@
 #pragma once
 // Holds one open registry key for the length of an operation. Opening retries a few times,
 // since another process may hold the store for a moment.
-#include <ionwright/platform/Registry.h>
+#include <ionwright/platform/registry/Registry.h>
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include <ionwright/instrument/MSDefinitions.h>
 #include <ionwright/outside/FileAccess.h>
 #include <ionwright/outside/ResourceModule.h>
-#include <ionwright/outside/StatusShare.h>
+#include <ionwright/outside/shm/StatusShare.h>
 #include <ionwright/printing/DXMessageBox.h>
 
 namespace {

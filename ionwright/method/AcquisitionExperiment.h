@@ -4,7 +4,7 @@
 // file. Hosts derive their instrument's experiment from it and supply CreateFunction.
 #include <ionwright/extensions/ExperimentExtension.h>
 #include <ionwright/method/AcquisitionFunction.h>
-#include <ionwright/outside/GenDataFile.h>
+#include <ionwright/outside/rawdata/GenDataFile.h>
 #include <ionwright/platform/CString.h>
 #include <ionwright/platform/Collections.h>
 #include <ionwright/platform/Object.h>

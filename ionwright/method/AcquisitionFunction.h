@@ -4,7 +4,7 @@
 // classes from it and override the virtual settings, whose base versions do nothing.
 #include <ionwright/extensions/FunctionExtension.h>
 #include <ionwright/method/FunctionVocabulary.h>
-#include <ionwright/outside/GenDataFile.h>
+#include <ionwright/outside/rawdata/GenDataFile.h>
 #include <ionwright/platform/CString.h>
 #include <ionwright/platform/Collections.h>
 #include <ionwright/platform/Object.h>

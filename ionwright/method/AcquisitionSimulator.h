@@ -4,7 +4,7 @@
 // interface share) and the host (describes the method in a raw data file and stores every
 // scan through the experiment). For the command line, the demonstration, tests and benchmarks.
 #include <ionwright/method/AcquisitionExperiment.h>
-#include <ionwright/outside/AcquisitionInterfaceShare.h>
+#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 #include <ionwright/method/AcquisitionExperiment.h>
 
 #include <ionwright/method/detail/ScanAreas.h>
-#include <ionwright/outside/AcquisitionInterfaceShare.h>
+#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 #include <ionwright/outside/Trace.h>
 #include <ionwright/paramfile/ParameterFile.h>
 #include <ionwright/platform/LocalTime.h>

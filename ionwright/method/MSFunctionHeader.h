@@ -3,7 +3,7 @@
 // global memory. The record is kept as its little-endian bytes, at the offsets other processes
 // read it at.
 #include <ionwright/method/FunctionVocabulary.h>
-#include <ionwright/outside/GlobalMemory.h>
+#include <ionwright/outside/shm/GlobalMemory.h>
 #include <ionwright/platform/CString.h>
 
 #include <cstdint>

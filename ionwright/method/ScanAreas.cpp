@@ -1,6 +1,6 @@
 #include <ionwright/method/detail/ScanAreas.h>
 
-#include <ionwright/outside/GenDataFile.h>
+#include <ionwright/outside/rawdata/GenDataFile.h>
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include <ionwright/outside/InstCtlClient.h>
-#include <ionwright/outside/InstMonClient.h>
+#include <ionwright/outside/property/InstCtlClient.h>
+#include <ionwright/outside/property/InstMonClient.h>
 #include <ionwright/outside/MSApp.h>
 
 IMPLEMENT_DYNAMIC(CMSApp, CWinApp)

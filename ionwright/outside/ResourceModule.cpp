@@ -97,7 +97,6 @@ void load() {
     }
 }
 
-thread_local bool g_libraryContext = false;
 } // namespace
 
 bool parseStringTable(const std::string& text, void (*add)(void*, UINT, std::string), void* ctx) {
@@ -130,6 +129,7 @@ bool parseStringTable(const std::string& text, void (*add)(void*, UINT, std::str
 }
 
 void startResourceModule() {
+    addStringResourceSource(&findStringResource);
     auto& t = table();
     std::lock_guard<std::mutex> hold(t.lock);
     if (!t.loaded) load();
@@ -149,24 +149,12 @@ const char* findStringResource(UINT id) {
     return it == t.texts.end() ? nullptr : it->second.c_str();
 }
 
+// The built-in set answers CString::LoadString from the moment the library is loaded.
+static const bool g_registered = (addStringResourceSource(&findStringResource), true);
+
 std::string loadStringResource(UINT id) {
     const char* s = findStringResource(id);
     return s ? std::string(s) : std::string();
 }
 
-ResourceContextGuard::ResourceContextGuard() : previous_(g_libraryContext) { g_libraryContext = true; }
-ResourceContextGuard::~ResourceContextGuard() { g_libraryContext = previous_; }
-bool ResourceContextGuard::libraryContextCurrent() { return g_libraryContext; }
-
 } // namespace ionwright
-
-BOOL CString::LoadString(UINT id) {
-    ionwright::ResourceContextGuard guard;
-    const char* s = ionwright::findStringResource(id);
-    if (!s) {
-        Empty();
-        return FALSE;
-    }
-    *this = s;
-    return TRUE;
-}

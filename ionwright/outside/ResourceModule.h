@@ -2,7 +2,7 @@
 // The resource module: the library's string resources by numeric identifier.
 // The set is compiled in from resources/strings.tsv; a file named by IONWRIGHT_STRINGS, in the
 // same "id<TAB>text" format, overrides single texts (localisation).
-#include <ionwright/platform/Win32Types.h>
+#include <ionwright/platform/Resources.h>
 
 #include <string>
 
@@ -19,19 +19,5 @@ void startResourceModule();
 void reloadStringResources();
 // Parses "id<TAB>text" lines; "\t", "\n", "\r" and "\\" in a text are escapes, "#" starts a comment line.
 bool parseStringTable(const std::string& text, void (*add)(void* ctx, UINT id, std::string text), void* ctx);
-
-// Makes the library's resource context current for its lifetime, as the framework's module
-// state guard does; nested guards restore the previous context.
-class ResourceContextGuard {
-public:
-    ResourceContextGuard();
-    ~ResourceContextGuard();
-    ResourceContextGuard(const ResourceContextGuard&) = delete;
-    ResourceContextGuard& operator=(const ResourceContextGuard&) = delete;
-    static bool libraryContextCurrent();
-
-private:
-    bool previous_;
-};
 
 } // namespace ionwright

@@ -4,7 +4,7 @@
 // "%d", floating values as "%.3f". Reads fall back to their default, writes report 0; nothing
 // is shown to the user.
 #include <ionwright/platform/CString.h>
-#include <ionwright/platform/Registry.h>
+#include <ionwright/platform/registry/Registry.h>
 
 class CMethodEditorClient {
 public:

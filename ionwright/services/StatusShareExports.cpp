@@ -1,4 +1,4 @@
-#include <ionwright/outside/StatusShare.h>
+#include <ionwright/outside/shm/StatusShare.h>
 #include <ionwright/services/StatusShareExports.h>
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 // Test helpers: a registry of its own for each test, and code run in a fresh process.
-#include <ionwright/platform/Registry.h>
+#include <ionwright/platform/registry/Registry.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The fill volume field depends on the installed instrument, which the library reads once per
 // process; each case runs in a fresh process.
 #include <ionwright/extensions/TimedEventsExtension.h>
-#include <ionwright/platform/Registry.h>
+#include <ionwright/platform/registry/Registry.h>
 
 #include "common/RegistrySandbox.h"
 

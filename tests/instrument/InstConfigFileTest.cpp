@@ -7,7 +7,7 @@
 #include <ionwright/outside/ResourceModule.h>
 #include <ionwright/outside/Trace.h>
 #include <ionwright/platform/NumberFormat.h>
-#include <ionwright/platform/Registry.h>
+#include <ionwright/platform/registry/Registry.h>
 
 #include "common/RegistrySandbox.h"
 

@@ -2,7 +2,7 @@
 
 #include <ionwright/instrument/SampleListInterface.h>
 #include <ionwright/outside/FileAccess.h>
-#include <ionwright/outside/StatusShare.h>
+#include <ionwright/outside/shm/StatusShare.h>
 
 #include <ionwright/platform/MessageBox.h>
 

@@ -1,6 +1,6 @@
 #include "DataFileSupport.h"
 
-#include <ionwright/outside/RawDataReader.h>
+#include <ionwright/outside/rawdata/RawDataReader.h>
 #include <ionwright/paramfile/ParameterFile.h>
 #include <ionwright/services/MethodEditorClient.h>
 

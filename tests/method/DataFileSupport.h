@@ -2,8 +2,8 @@
 // Shared by the data-file tests: a test of its own share and registry, a writer that records
 // every call that reaches it (derived from ours, so the file is still written), and publishing.
 #include <ionwright/method/AcquisitionSimulator.h>
-#include <ionwright/outside/AcquisitionInterfaceShare.h>
-#include <ionwright/outside/GenDataFile.h>
+#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
+#include <ionwright/outside/rawdata/GenDataFile.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include <ionwright/method/FunctionVocabulary.h>
-#include <ionwright/outside/AcquisitionInterfaceShare.h>
+#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 #include <ionwright/outside/ResourceModule.h>
 
 #include <gtest/gtest.h>

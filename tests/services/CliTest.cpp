@@ -1,6 +1,6 @@
 // The command-line tool, run as separate processes as a user would.
-#include <ionwright/outside/AcquisitionInterfaceShare.h>
-#include <ionwright/outside/StatusShare.h>
+#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
+#include <ionwright/outside/shm/StatusShare.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "../common/RegistrySandbox.h"
 
 #include <ionwright/instrument/ApplicationData.h>
-#include <ionwright/outside/StatusShare.h>
+#include <ionwright/outside/shm/StatusShare.h>
 #include <ionwright/services/Services.h>
 #include <ionwright/services/StatusShareExports.h>
 

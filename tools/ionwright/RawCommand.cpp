@@ -1,7 +1,7 @@
 // ionwright raw show FILE.raw: the header, functions, analog channels and a scan summary.
 #include "Command.h"
 
-#include <ionwright/outside/RawDataReader.h>
+#include <ionwright/outside/rawdata/RawDataReader.h>
 
 #include <algorithm>
 #include <cstdio>

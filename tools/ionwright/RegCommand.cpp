@@ -2,9 +2,9 @@
 #include "Command.h"
 
 #include <ionwright/platform/Paths.h>
-#include <ionwright/platform/RegFile.h>
-#include <ionwright/platform/Registry.h>
-#include <ionwright/platform/detail/RegistryStore.h>
+#include <ionwright/platform/registry/RegFile.h>
+#include <ionwright/platform/registry/Registry.h>
+#include <ionwright/platform/registry/detail/RegistryStore.h>
 
 #include <cerrno>
 #include <cstdlib>

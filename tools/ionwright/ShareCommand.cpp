@@ -1,6 +1,6 @@
 #include "Command.h"
 
-#include <ionwright/outside/AcquisitionInterfaceShare.h>
+#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "Command.h"
 
-#include <ionwright/outside/SimulatedInstrument.h>
+#include <ionwright/outside/property/SimulatedInstrument.h>
 
 #include <atomic>
 #include <cerrno>

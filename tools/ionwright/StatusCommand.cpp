@@ -1,6 +1,6 @@
 #include "Command.h"
 
-#include <ionwright/outside/StatusShare.h>
+#include <ionwright/outside/shm/StatusShare.h>
 
 #include <cerrno>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <ionwright/method/detail/CurrentMultipleIonMode.h>
 
-#include <ionwright/outside/AcquisitionInterfaceShare.h>
+#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The current scan of the acquisition interface share, as the raw data writer takes it. Every
 // size comes from the share and is checked here, so the writer never reads past an area.
-#include <ionwright/outside/AcquisitionInterfaceShare.h>
+#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 #include <ionwright/platform/Win32Types.h>
 
 namespace ionwright::detail {
