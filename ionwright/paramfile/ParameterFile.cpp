@@ -103,7 +103,8 @@ CParameterFile::CParameterFile(bool cacheMode)
 }
 
 CParameterFile::~CParameterFile() {
-    closeStream();
+    // Only a Close(true) replaces a file made by New; unwinding past a half-made save must not.
+    m_Stream.abandon();
 }
 
 void CParameterFile::loadWords() {
@@ -111,10 +112,16 @@ void CParameterFile::loadWords() {
     m_strClearWord.LoadString(kClearWordText);
 }
 
-bool CParameterFile::closeStream() {
+bool CParameterFile::closeStream(bool replace) {
     bool ok = false;
-    if (m_Stream.is_open())
-        ok = m_Stream.close();
+    if (m_Stream.is_open()) {
+        if (replace) {
+            ok = m_Stream.close();
+        } else {
+            m_Stream.abandon();
+            ok = true;
+        }
+    }
     m_Stream.clear();
     return ok;
 }
@@ -134,7 +141,7 @@ void CParameterFile::loadCache() {
 
 int CParameterFile::Open(CString& path, int mode, int extra) {
     loadWords();
-    closeStream();
+    closeStream(false);
     if (!m_Stream.open(path, mode | extra, m_nFileMode)) {
         CString text;
         text.Format(kOpenFailedText, path.GetString());
@@ -147,7 +154,7 @@ int CParameterFile::Open(CString& path, int mode, int extra) {
 
 int CParameterFile::Open(CString& path) {
     loadWords();
-    closeStream();
+    closeStream(false);
     ionwright::FileInfo info;
     ionwright::fileInfo(path.str(), info);
     if (!m_Stream.open(path, kOpenMode, m_nFileMode)) {
@@ -171,7 +178,7 @@ int CParameterFile::Open(CString& path) {
 
 int CParameterFile::New(CString& path) {
     loadWords();
-    closeStream();
+    closeStream(false);
     if (!m_Stream.open(path, kNewMode, m_nFileMode)) {
         CString text;
         text.Format(kCreateFailedText, path.GetString());
@@ -183,7 +190,7 @@ int CParameterFile::New(CString& path) {
 }
 
 void CParameterFile::Close() {
-    closeStream();
+    closeStream(false);
 }
 
 bool CParameterFile::Close(bool write) {
@@ -205,7 +212,8 @@ bool CParameterFile::Close(bool write) {
         m_Stream.flush();
         written = m_Stream.good();
     }
-    const bool closed = closeStream();
+    // A failed write leaves a file made by New as it was.
+    const bool closed = closeStream(written);
     const bool ok = written && closed;
     if (write && ok)
         m_pending->clear();
