@@ -290,6 +290,7 @@ bool fstreamS::fill() {
     }
     if (rend_ == kBufferSize)
         return true;
+    const bool atStart = rend_ == 0 && !(mode_ & binary) && ::lseek(fd_, 0, SEEK_CUR) == 0;
     for (;;) {
         ssize_t n = ::read(fd_, rbuf_.get() + rend_, kBufferSize - rend_);
         if (n < 0) {
@@ -301,6 +302,11 @@ bool fstreamS::fill() {
         if (n == 0)
             return false;
         rend_ += size_t(n);
+        if (atStart && rend_ >= 3 && std::memcmp(rbuf_.get(), "\xEF\xBB\xBF", 3) == 0) {
+            rpos_ = 3;
+            if (rend_ == 3)
+                continue;
+        }
         return true;
     }
 }
@@ -401,6 +407,7 @@ bool fstreamS::readAll(std::string& text) {
     dropReadBuffer();
     struct stat st {};
     const off_t here = ::lseek(fd_, 0, SEEK_CUR);
+    const bool atStart = text.empty() && here == 0 && !(mode_ & binary);
     size_t chunk = kBufferSize;
     if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && here >= 0 && st.st_size > here)
         chunk = size_t(st.st_size - here) + 1; // one read more to see the end
@@ -424,6 +431,8 @@ bool fstreamS::readAll(std::string& text) {
         chunk = kBufferSize;
     }
     setstate(eofbit);
+    if (atStart && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
     if (!(mode_ & binary)) {
         // "\r\n" reads as "\n".
         char* p = text.data();
@@ -465,6 +474,24 @@ int fstreamS::get() {
     }
     gcount_ = 1;
     return c;
+}
+
+const char* fstreamS::wideEncoding() const {
+    if (!is_open())
+        return nullptr;
+    unsigned char b[4] = {1, 1, 1, 1};
+    ssize_t n = ::pread(fd_, b, sizeof b, 0);
+    if (n < 2)
+        return nullptr;
+    if (n == 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0)
+        return "UTF-32LE";
+    if (n == 4 && b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF)
+        return "UTF-32BE";
+    if (b[0] == 0xFF && b[1] == 0xFE)
+        return "UTF-16LE";
+    if (b[0] == 0xFE && b[1] == 0xFF)
+        return "UTF-16BE";
+    return nullptr;
 }
 
 fstreamS& fstreamS::write(const char* data, std::streamsize n) {

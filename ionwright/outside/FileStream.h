@@ -3,6 +3,9 @@
 // reporting through its old-style state bits. Paths are the library's Windows-style texts and
 // go through ionwright::mapPath.
 //
+// In text mode (without `binary`) a UTF-8 byte-order mark at the start of the file is skipped,
+// as an editor that wrote it means no character by it.
+//
 // A file opened with truncation is written to a temporary file beside its target and renamed
 // over the target when the stream is closed, so a crash or a full disk never leaves a
 // half-written file behind; close() says whether everything reached the disk. A stream that is
@@ -121,6 +124,9 @@ public:
 
     // Our own: the mapped path of the target.
     const std::string& path() const { return path_; }
+    // Our own: "UTF-16LE", "UTF-16BE", "UTF-32LE" or "UTF-32BE" when the file starts with that
+    // byte-order mark, else null. Such a file is no 8-bit text; the stream does not convert it.
+    const char* wideEncoding() const;
 
 private:
     bool fill();

@@ -19,6 +19,7 @@ constexpr UINT kOpenFailedText = 24200;
 constexpr UINT kCreateFailedText = 24201;
 constexpr UINT kSetWordText = 24202;
 constexpr UINT kClearWordText = 24203;
+constexpr UINT kWideTextText = 24207;
 constexpr int kOpenMode = fstreamS::in | fstreamS::out | fstreamS::app | fstreamS::nocreate;
 constexpr int kNewMode = fstreamS::in | fstreamS::out | fstreamS::trunc;
 
@@ -139,6 +140,18 @@ void CParameterFile::loadCache() {
     ionwright::fileInfo(m_strFileName.str(), m_cacheSource);
 }
 
+bool CParameterFile::refuseWideText(const CString& path) {
+    const char* encoding = m_Stream.wideEncoding();
+    if (!encoding)
+        return false;
+    // Read as 8-bit text it would be garbage, and lines appended to it would be worse.
+    closeStream(false);
+    CString text;
+    text.Format(kWideTextText, path.GetString(), encoding);
+    ParamFileMessageBox(text);
+    return true;
+}
+
 int CParameterFile::Open(CString& path, int mode, int extra) {
     loadWords();
     closeStream(false);
@@ -148,6 +161,8 @@ int CParameterFile::Open(CString& path, int mode, int extra) {
         ParamFileMessageBox(text);
         return 0;
     }
+    if (((mode | extra) & fstreamS::in) && refuseWideText(path))
+        return 0;
     m_strFileName = path;
     return 1;
 }
@@ -163,6 +178,8 @@ int CParameterFile::Open(CString& path) {
         ParamFileMessageBox(text);
         return 0;
     }
+    if (refuseWideText(path))
+        return 0;
     // A file replaced within the resolution of its time stamp is still a different file.
     const bool unchanged = path.CompareNoCase(m_strFileName) == 0 && info.lastWrite == m_FileTime &&
                            info.inode == m_cacheSource.inode &&

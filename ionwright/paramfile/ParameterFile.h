@@ -43,6 +43,8 @@ public:
     CParameterFile& operator=(const CParameterFile&) = delete;
 
     // Opens with the two mode values or-ed together; the file time and the cache stay as they are.
+    // A file read in text mode that starts with a UTF-8 byte-order mark reads without it; one
+    // saved as UTF-16 (or UTF-32) is refused, with a message that names the encoding.
     virtual int Open(CString& path, int mode, int extra);
     // Opens an existing file for reading and appending; in cache mode (re)loads the cache.
     virtual int Open(CString& path);
@@ -209,6 +211,8 @@ private:
     void loadWords();
     // With `replace`, a file made by New replaces its target; without, it is dropped.
     bool closeStream(bool replace);
+    // A file saved as UTF-16 or UTF-32 is refused with a message naming its encoding.
+    bool refuseWideText(const CString& path);
     int readValueAndFlag(const CString& name, CString* text, double* number, int& flag,
                          const char* section, const char* end);
     // Starts a line "name<delimiter>" with room for `valueRoom` more characters.
