@@ -45,6 +45,35 @@ bool ImageDC::WritePng(const char* path) const {
 }
 
 namespace {
+cairo_status_t readFromFile(void* closure, unsigned char* data, unsigned int length) {
+    FILE* f = static_cast<FILE*>(closure);
+    return std::fread(data, 1, length, f) == length ? CAIRO_STATUS_SUCCESS
+                                                    : CAIRO_STATUS_READ_ERROR;
+}
+} // namespace
+
+std::unique_ptr<ImageDC> ImageDC::FromPng(const std::string& path, int dpi) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return nullptr;
+    cairo_surface_t* png = cairo_image_surface_create_from_png_stream(readFromFile, f);
+    std::fclose(f);
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(png);
+        return nullptr;
+    }
+    auto dc = std::make_unique<ImageDC>(cairo_image_surface_get_width(png),
+                                        cairo_image_surface_get_height(png), dpi, CLR_INVALID);
+    cairo_t* cr = cairo_create(dc->surface_);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, png, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(png);
+    return dc;
+}
+
+namespace {
 cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
     FILE* f = static_cast<FILE*>(closure);
     return std::fwrite(data, 1, length, f) == length ? CAIRO_STATUS_SUCCESS

@@ -2,6 +2,7 @@
 // A device context on an image in memory (32-bit ARGB), for renders that end as PNG files.
 #include <ionwright/platform/gdi/DC.h>
 
+#include <memory>
 #include <string>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -21,6 +22,8 @@ public:
     // untouched) on failure.
     bool WritePng(const char* path) const;
     bool WritePng(const std::string& path) const { return WritePng(path.c_str()); }
+    // A context on the pixels of a PNG file, or null when the file is not a readable PNG.
+    static std::unique_ptr<ImageDC> FromPng(const std::string& path, int dpi = 96);
 
 private:
     int width_, height_;
