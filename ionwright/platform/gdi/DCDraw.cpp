@@ -224,11 +224,12 @@ void addThinSegment(cairo_t* c, POINT p0, POINT p1, bool crisp, std::vector<RECT
         while (!(x == p1.x && y == p1.y)) {
             pixels.push_back(RECT{LONG(x), LONG(y), LONG(x + 1), LONG(y + 1)});
             const long e2 = 2 * err;
-            if (e2 >= dy) {
+            // Ties stay on the start's row or column, the same for either major axis.
+            if (e2 > dy) {
                 err += dy;
                 x += sx;
             }
-            if (e2 <= dx) {
+            if (e2 < dx) {
                 err += dx;
                 y += sy;
             }
