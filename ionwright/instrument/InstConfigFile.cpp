@@ -114,6 +114,9 @@ int CInstConfigFile::Write() {
                                  : CMSDefinitions::GetDefaultConfigFilepath();
     if (!New(path))
         return 0;
+    // Left pending after a failure or an exception, these lines would go in front of the next
+    // save's and shadow its values; the file keeps its old content.
+    ionwright::UnfinishedSave unfinished(*this);
 
     OutputHeading(kHeading);
     OutputLine(1);
@@ -168,11 +171,9 @@ int CInstConfigFile::Write() {
         OutputHeading(blockName("EndOfPeakDisplay%d", k));
     }
 
-    if (!Close(true)) {
-        // Left pending, these lines would go in front of the next Write's and shadow its values.
-        discardPendingLines();
+    if (!Close(true))
         return 0;
-    }
+    unfinished.finished();
     return 1;
 }
 

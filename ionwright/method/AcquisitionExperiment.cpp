@@ -325,6 +325,8 @@ int CAcquisitionExperiment::Save(CString& path) {
     CParameterFile& file = *m_pParamFile;
     if (!file.New(target))
         return 0;
+    // An extension that throws half way, or a failed write, leaves the method as it was.
+    ionwright::UnfinishedSave unfinished(file);
     m_strFilePath = target;
     m_strDate = ionwright::formatLocalTime(std::time(nullptr)).c_str();
 
@@ -356,7 +358,7 @@ int CAcquisitionExperiment::Save(CString& path) {
     file.OutputParameter(UINT(kReferenceConeVoltage), m_flReferenceConeVoltage);
     file.OutputParameter(UINT(kReferenceScanTime), m_flReferenceScanTime);
     file.OutputParameter(UINT(kReferenceCentroidAverage), m_nReferenceCentroidAverage);
-    file.OutputParameter(UINT(kReferenceSetMass), m_flReferenceSetMass);
+    outputMass(file, kReferenceSetMass, m_flReferenceSetMass);
     file.OutputParameter(UINT(kReferenceCollisionEnergy), m_flReferenceCollisionEnergy);
     file.OutputParameter(UINT(kPositivePolarity), m_nPositivePolarity);
     file.OutputParameter(UINT(kWModeGeneral), m_nWMode);
@@ -397,7 +399,8 @@ int CAcquisitionExperiment::Save(CString& path) {
         }
     }
     if (!closeWriting(file))
-        result = 0;
+        return 0;
+    unfinished.finished();
     return result;
 }
 
