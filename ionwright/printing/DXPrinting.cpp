@@ -83,6 +83,7 @@ void CDXPrinting::SetTitleSize(double factor) {
 int CDXPrinting::Print(int pointSize, CArray<CString, CString>& lines, unsigned int* lineFlags) {
     m_nPageCount = 0;
     m_strJobError.Empty();
+    m_nJobId = 0;
     if (!m_pDC)
         return 0;
     CFont reportFont;
@@ -104,8 +105,10 @@ int CDXPrinting::Print(int pointSize, CArray<CString, CString>& lines, unsigned 
 
         PrintPages(1, lines, lineFlags);
         result = 1;
-        if (auto* printerDC = dynamic_cast<ionwright::PrinterDC*>(m_pDC))
-            m_strJobError = printerDC->jobError();
+        if (auto* printerDC = dynamic_cast<ionwright::PrinterDC*>(m_pDC)) {
+            m_strJobError = printerDC->jobError().c_str();
+            m_nJobId = printerDC->jobId();
+        }
     }
 
     m_pDC->SelectObject(previous);
@@ -186,7 +189,12 @@ void CDXPrinting::PrintPages(int output, CArray<CString, CString>& lines, unsign
                 m_pDC->StartPage();
             }
             ++m_nPageNumber;
+            // The header keeps the pass font even when the line that breaks the page is bold
+            // or underlined (same metrics, so the layout does not change).
+            CFont* lineFont = flagFont ? m_pDC->SelectObject(passFont) : nullptr;
             PrintHeader();
+            if (lineFont)
+                m_pDC->SelectObject(lineFont);
         }
 
         m_pDC->TabbedTextOut(m_nCurrentX, m_nCurrentY, line, int(m_nTabStopCount), m_pTabStops,
