@@ -89,6 +89,9 @@ int CDXPrinting::Print(int pointSize, CArray<CString, CString>& lines, unsigned 
     CFont reportFont;
     reportFont.CreatePointFont(pointSize * 10, "Courier", m_pDC);
     CFont* previous = m_pDC->SelectObject(&reportFont);
+    // Paper is white: boxes behind the text would change nothing on the page but cost a fill
+    // for every run of text in the document.
+    const int previousBkMode = m_pDC->SetBkMode(TRANSPARENT);
 
     int result = 0;
     CDC memory;
@@ -96,6 +99,7 @@ int CDXPrinting::Print(int pointSize, CArray<CString, CString>& lines, unsigned 
         // The counting pass lays the pages out on the memory context exactly as the printing
         // pass will, so its last page number is the page count of the header.
         CFont* memoryPrevious = memory.SelectObject(&reportFont);
+        memory.SetBkMode(TRANSPARENT);
         CDC* printer = m_pDC;
         m_pDC = &memory;
         PrintPages(0, lines, lineFlags);
@@ -112,6 +116,7 @@ int CDXPrinting::Print(int pointSize, CArray<CString, CString>& lines, unsigned 
     }
 
     m_pDC->SelectObject(previous);
+    m_pDC->SetBkMode(previousBkMode);
     reportFont.DeleteObject();
     memory.DeleteDC();
     delete m_pDC;
