@@ -249,6 +249,10 @@ TEST(PatternCommand, ShowsTheExampleAndFailsOnAMissingFile) {
     EXPECT_NE(r.out.find("     0      -4.500000      -3.000000      1      3"), std::string::npos)
         << r.out;
     EXPECT_EQ(iwtest::runCli({"pattern", "show", iwtest::scratchDir() + "/none.ptn"}).status, 1);
+    // A line that is no point ends the reading with "Error Reading File": not a success.
+    const std::string bad = iwtest::scratchDir() + "/bad.ptn";
+    writeText(bad, "1,2,3,4\nnot a point\n5,6,7,8\n");
+    EXPECT_EQ(iwtest::runCli({"pattern", "show", bad}).status, 1);
 }
 
 } // namespace

@@ -659,3 +659,27 @@ TEST_F(ExperimentFile, AnExceptionDuringAFunctionSaveAppendsNothing) {
     EXPECT_EQ(file.IsOpen(), 0);
     EXPECT_EQ(method_test::readFile(path), once);
 }
+
+// A file with none of a method's general entries is no method, however it parses.
+TEST_F(ExperimentFile, AFileWithoutGeneralEntriesIsNoMethod) {
+    for (const std::string text :
+         {std::string(), std::string("Shopping\nmilk,2\neggs,12\n"), std::string(3000, '\x01')}) {
+        const std::string path = dir + "/none.exp";
+        method_test::writeFile(path, text);
+        CBasicAcquisitionExperiment e;
+        CString name(path);
+        EXPECT_EQ(e.Read(name), 0);
+        EXPECT_EQ(e.GetFunctionCount(), 0);
+        ASSERT_EQ(e.GetReadIssues().size(), 1u);
+        EXPECT_NE(e.GetReadIssues()[0].problem.find("not a method"), std::string::npos);
+    }
+    // One general entry is enough to be a method, if an unusual one.
+    const std::string path = dir + "/bare.exp";
+    method_test::writeFile(path, "Experiment Name,Bare\n");
+    CBasicAcquisitionExperiment e;
+    CString name(path);
+    e.Read(name);
+    EXPECT_EQ(e.GetExperimentName(), "Bare");
+    for (const auto& issue : e.GetReadIssues())
+        EXPECT_EQ(issue.problem.find("not a method"), std::string::npos);
+}
