@@ -329,10 +329,12 @@ void CDialCtl::Draw(CDC& dc, const CRect& rect) {
                  font(tickFont));
         }
     }
-    // The reading, under the hub.
-    int readH = std::clamp(int(r / 6), 8, 16);
+    // The reading and the message sit in the gap at the bottom of the scale, where the needle
+    // never goes.
+    int readH = std::clamp(int(r / 7), 8, 15);
     if (on && m_bValueSet) {
-        CRect t(int(cx - r), int(cy + r * 0.30), int(cx + r), int(cy + r * 0.30) + readH + 6);
+        CRect t(int(cx - r * 0.5), int(cy + r * 0.46), int(cx + r * 0.5),
+                int(cy + r * 0.46) + readH + 4);
         text(dc, GetReadingText(), t, DT_CENTER | DT_VCENTER | DT_SINGLELINE, RGB(255, 255, 255),
              font(readH, true));
     }
@@ -371,10 +373,10 @@ void CDialCtl::Draw(CDC& dc, const CRect& rect) {
         }
         // The message, in a rounded box over the lower face.
         if (cr && m_bMessageShown && !m_strMessage.IsEmpty()) {
-            int mh = std::clamp(int(r / 6.5), 8, 15);
+            int mh = std::clamp(int(r / 7.5), 8, 14);
             int tw = textWidth(dc, m_strMessage, font(mh, true));
-            double bw = std::min(r * 1.7, tw + 14.0), bh = mh + 8.0;
-            double bx = cx - bw / 2, by = cy + r * 0.52;
+            double bw = std::min(r * 1.15, tw + 14.0), bh = mh + 8.0;
+            double bx = cx - bw / 2, by = cy + r * 0.66;
             roundedRect(cr, bx, by, bw, bh, 4);
             cairo_set_source_rgba(cr, 0.05, 0.05, 0.05, 0.78);
             cairo_fill_preserve(cr);
@@ -384,10 +386,10 @@ void CDialCtl::Draw(CDC& dc, const CRect& rect) {
         }
     }
     if (m_bMessageShown && !m_strMessage.IsEmpty()) {
-        int mh = std::clamp(int(r / 6.5), 8, 15);
-        double bw = r * 1.7;
-        CRect t(int(cx - bw / 2), int(cy + r * 0.52), int(cx + bw / 2),
-                int(cy + r * 0.52 + mh + 8));
+        int mh = std::clamp(int(r / 7.5), 8, 14);
+        double bw = r * 1.15;
+        CRect t(int(cx - bw / 2), int(cy + r * 0.66), int(cx + bw / 2),
+                int(cy + r * 0.66 + mh + 8));
         text(dc, m_strMessage, t, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS,
              RGB(255, 220, 120), font(mh, true));
     }
