@@ -2,6 +2,7 @@
 # installation is moved, with no library path set, then builds and runs a consumer against it
 # through find_package and through pkg-config.
 #   cmake -DSRC=<source dir> -DBUILD=<build dir> -DWORK=<scratch dir> -P TestInstall.cmake
+cmake_minimum_required(VERSION 3.25)
 set(prefix ${WORK}/prefix)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/home)

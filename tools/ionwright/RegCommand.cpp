@@ -1,6 +1,7 @@
 // ionwright reg: reads and changes the registry store, and moves it in and out as .reg text.
 #include "Command.h"
 
+#include <ionwright/outside/FileStream.h>
 #include <ionwright/platform/Paths.h>
 #include <ionwright/platform/registry/RegFile.h>
 #include <ionwright/platform/registry/Registry.h>
@@ -237,10 +238,10 @@ int exportKey(Args a) {
         std::cout << text;
         return 0;
     }
-    std::ofstream out(mapPath(a[1]), std::ios::binary | std::ios::trunc);
+    // Replaced only when the whole export reached the disk.
+    fstreamS out(a[1].c_str(), fstreamS::out | fstreamS::trunc | fstreamS::binary);
     out << text;
-    out.close();
-    if (!out)
+    if (!out.is_open() || !out.close())
         return fail("cannot write " + a[1]);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -437,13 +438,23 @@ bool validateInstrumentDefinition(const InstrumentDefinition& def, std::string& 
 
 bool loadInstrumentDefinition(const std::string& path, InstrumentDefinition& out,
                               std::string& error) {
-    std::ifstream f(mapPath(path), std::ios::binary);
+    const std::string mapped = mapPath(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(mapped, ec)) {
+        error = path + " is a folder, not an instrument definition";
+        return false;
+    }
+    std::ifstream f(mapped, std::ios::binary);
     if (!f) {
         error = "cannot open " + path;
         return false;
     }
     std::ostringstream ss;
     ss << f.rdbuf();
+    if (f.bad()) {
+        error = "cannot read " + path;
+        return false;
+    }
     if (!parseInstrumentDefinition(ss.str(), out, error)) {
         error = path + ": " + error;
         return false;

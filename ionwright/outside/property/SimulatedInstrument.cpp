@@ -23,6 +23,11 @@ bool SimulatedInstrument::startFile(const std::string& path, std::string& error)
 }
 
 bool SimulatedInstrument::start(const InstrumentDefinition& def, std::string& error) {
+    // Nothing to read back, set or watch: a run of it would look like a working instrument.
+    if (def.properties.empty()) {
+        error = "the instrument \"" + def.name + "\" defines no properties";
+        return false;
+    }
     stopThread();
     auto& dir = PropertyDirectory::instance();
     if (!dir.load(def, error, true))
