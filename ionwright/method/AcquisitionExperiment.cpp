@@ -376,7 +376,7 @@ int CAcquisitionExperiment::Save(CString& path) {
     file.OutputParameter(UINT(kReferenceConeVoltage), m_flReferenceConeVoltage);
     file.OutputParameter(UINT(kReferenceScanTime), m_flReferenceScanTime);
     file.OutputParameter(UINT(kReferenceCentroidAverage), m_nReferenceCentroidAverage);
-    file.OutputParameter(UINT(kReferenceSetMass), m_flReferenceSetMass);
+    outputMass(file, kReferenceSetMass, m_flReferenceSetMass);
     file.OutputParameter(UINT(kReferenceCollisionEnergy), m_flReferenceCollisionEnergy);
     file.OutputParameter(UINT(kPositivePolarity), m_nPositivePolarity);
     file.OutputParameter(UINT(kWModeGeneral), m_nWMode);

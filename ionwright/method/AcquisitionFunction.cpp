@@ -659,8 +659,8 @@ int CAcquisitionFunction::Save(CString& fileName, unsigned int index) {
     file.OutputParameter(UINT(kIonMode), ConvertTypeToString(m_IonMode));
     file.OutputParameter(UINT(kPolarity), ConvertTypeToString(m_Polarity));
     file.OutputParameter(UINT(kTuneFile), m_strTuneParameterFile);
-    file.OutputParameter(UINT(kStartMass), m_flStartMass);
-    file.OutputParameter(UINT(kEndMass), m_flEndMass);
+    outputMass(file, kStartMass, m_flStartMass);
+    outputMass(file, kEndMass, m_flEndMass);
     file.OutputParameter(UINT(kStartTime), m_flStartTime);
     file.OutputParameter(UINT(kEndTime), m_flEndTime);
     file.OutputParameter(UINT(kScanTime), m_flScanTime);

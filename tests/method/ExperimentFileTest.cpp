@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
@@ -162,7 +163,7 @@ TEST_F(ExperimentFile, MethodWithFunctionsChannelsAndExtensionsReadsBackEqual) {
     EXPECT_DOUBLE_EQ(b.GetReferenceConeVoltage(), 40.0);
     EXPECT_DOUBLE_EQ(b.GetReferenceScanTime(), 0.75);
     EXPECT_EQ(b.GetReferenceCentroidAverage(), 3);
-    EXPECT_DOUBLE_EQ(b.GetReferenceSetMass(), 556.277);
+    EXPECT_DOUBLE_EQ(b.GetReferenceSetMass(), 556.2771);
     EXPECT_DOUBLE_EQ(b.GetReferenceCollisionEnergy(), 6.0);
     EXPECT_EQ(b.GetPositivePolarity(), 0);
     EXPECT_EQ(b.GetWMode(), 1);
@@ -205,6 +206,53 @@ TEST_F(ExperimentFile, MethodWithFunctionsChannelsAndExtensionsReadsBackEqual) {
     ASSERT_EQ(b.Read(const_cast<CString&>(b.GetFilePath())), 1);
     EXPECT_EQ(b.GetFilePath(), again);
     EXPECT_EQ(b.GetFunctionCount(), 3);
+}
+
+// The reference set mass and the mass range keep every digit through a save; the other numbers
+// under resource-named keys keep their six-digit form.
+TEST_F(ExperimentFile, MassesKeepTheirDigits) {
+    struct Case {
+        double mass;
+        const char* text;
+        bool exact; // nine significant digits or fewer
+    } cases[] = {
+        {556.2771, "556.2771", true},     {1221.9906, "1221.9906", true},
+        {99999.9999, "99999.9999", true}, {0.0001234, "0.0001234", true},
+        {1500.0, "1500", true},           {-42.00005, "-42.00005", true},
+        {2.5e-7, "2.5e-007", true},       {123456789012.0, "1.23456789e+011", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CBasicAcquisitionExperiment a;
+        ASSERT_EQ(a.Init(), 1);
+        a.SetReferenceSetMass(c.mass);
+        a.SetReferenceConeVoltage(40.1234567);
+        CAcquisitionFunction* f = a.CreateFunction(FunctionType(1));
+        f->SetStartMass(c.mass);
+        f->SetEndMass(c.mass);
+        f->SetScanTime(0.1234567);
+        ASSERT_GT(a.InsertFunction(f), 0);
+        CString path(dir + "/masses.exp");
+        ASSERT_EQ(a.Save(path), 1);
+
+        std::string text = method_test::readFile(path.str());
+        for (const char* key : {"Reference Set Mass", "Start Mass", "End Mass"})
+            EXPECT_NE(text.find(std::string("\n") + key + "," + c.text + "\n"), std::string::npos)
+                << key;
+        EXPECT_NE(text.find("\nReference Cone Voltage,40.1235\n"), std::string::npos);
+        EXPECT_NE(text.find("\nScan Time,0.123457\n"), std::string::npos);
+
+        const double back = std::strtod(c.text, nullptr);
+        if (c.exact) {
+            EXPECT_EQ(back, c.mass);
+        }
+        CBasicAcquisitionExperiment b;
+        ASSERT_EQ(b.Read(path), 1);
+        EXPECT_EQ(b.GetReferenceSetMass(), back);
+        ASSERT_EQ(b.GetFunctionCount(), 1);
+        EXPECT_EQ(b.GetFunction(1)->GetStartMass(), back);
+        EXPECT_EQ(b.GetFunction(1)->GetEndMass(), back);
+    }
 }
 
 TEST_F(ExperimentFile, LayoutOfTheFile) {
