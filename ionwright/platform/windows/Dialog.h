@@ -17,7 +17,7 @@ public:
 
     // Modal: creates the dialog, disables the owner, runs the dialog's loop until EndDialog,
     // destroys the dialog and returns the EndDialog value (-1 when the dialog cannot be made,
-    // IDABORT when the template is missing).
+    // also when the template is missing).
     virtual INT_PTR DoModal();
     // Modeless: the dialog stays until DestroyWindow.
     virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
@@ -76,7 +76,6 @@ void DDX_Text(CDataExchange* pDX, int id, CString& value);
 void DDX_Text(CDataExchange* pDX, int id, int& value);
 void DDX_Text(CDataExchange* pDX, int id, UINT& value);
 void DDX_Text(CDataExchange* pDX, int id, long& value);
-void DDX_Text(CDataExchange* pDX, int id, DWORD& value);
 void DDX_Text(CDataExchange* pDX, int id, short& value);
 void DDX_Text(CDataExchange* pDX, int id, BYTE& value);
 void DDX_Text(CDataExchange* pDX, int id, double& value);
