@@ -134,10 +134,10 @@ void BM_ShareCopy(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_StoreScanDiscarding)->Arg(100)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_MemcpyFloor)->Arg(100)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_StoreScanToFile)->Arg(100)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_ShareCopy)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_StoreScanDiscarding)->Name("StoreScan/ours")->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_MemcpyFloor)->Name("StoreScan/memcpy-floor")->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_StoreScanToFile)->Name("StoreScanToFile/ours")->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_ShareCopy)->Name("ShareCopy/ours")->Arg(100)->Arg(1000)->Arg(10000);
 
 } // namespace
 

@@ -241,12 +241,12 @@ int main(int argc, char** argv) {
     std::cout << "file: " << data().entries.size() << " entries, " << data().text.size()
               << " bytes\n";
     const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("CacheOpenAndLookups", BM_CacheOpenAndLookups)->Unit(ms);
-    benchmark::RegisterBenchmark("InihParse", BM_InihParse)->Unit(ms);
-    benchmark::RegisterBenchmark("GetlineFloor", BM_GetlineFloor)->Unit(ms);
-    benchmark::RegisterBenchmark("WriteOutputOperations", BM_WriteOutputOperations)->Unit(ms);
-    benchmark::RegisterBenchmark("FwriteFloor", BM_FwriteFloor)->Unit(ms);
-    benchmark::RegisterBenchmark("FwriteFsyncFloor", BM_FwriteFsyncFloor)->Unit(ms);
+    benchmark::RegisterBenchmark("Read/ours", BM_CacheOpenAndLookups)->Unit(ms);
+    benchmark::RegisterBenchmark("Read/inih", BM_InihParse)->Unit(ms);
+    benchmark::RegisterBenchmark("Read/getline-floor", BM_GetlineFloor)->Unit(ms);
+    benchmark::RegisterBenchmark("Write/ours", BM_WriteOutputOperations)->Unit(ms);
+    benchmark::RegisterBenchmark("Write/fwrite-floor", BM_FwriteFloor)->Unit(ms);
+    benchmark::RegisterBenchmark("Write/fwrite-fsync-floor", BM_FwriteFsyncFloor)->Unit(ms);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -257,14 +257,12 @@ int main(int argc, char** argv) {
         std::printf("%-52s %6.2f   %s\n", what, t[a] / t[b], goal);
     };
     std::printf("\nratios (time / time of the peer):\n");
-    ratio("cache-mode open + every lookup / inih parse", "CacheOpenAndLookups", "InihParse",
-          "goal <= 1.0");
-    ratio("cache-mode open + every lookup / getline floor", "CacheOpenAndLookups", "GetlineFloor",
-          "");
-    ratio("inih parse / getline floor", "InihParse", "GetlineFloor", "");
-    ratio("output operations + Close(true) / fwrite + fsync", "WriteOutputOperations",
-          "FwriteFsyncFloor", "goal <= 1.5");
-    ratio("output operations + Close(true) / fwrite", "WriteOutputOperations", "FwriteFloor", "");
+    ratio("cache-mode open + every lookup / inih parse", "Read/ours", "Read/inih", "goal <= 1.0");
+    ratio("cache-mode open + every lookup / getline floor", "Read/ours", "Read/getline-floor", "");
+    ratio("inih parse / getline floor", "Read/inih", "Read/getline-floor", "");
+    ratio("output operations + Close(true) / fwrite + fsync", "Write/ours",
+          "Write/fwrite-fsync-floor", "goal <= 1.5");
+    ratio("output operations + Close(true) / fwrite", "Write/ours", "Write/fwrite-floor", "");
     benchmark::Shutdown();
     std::filesystem::remove_all(data().dir);
     return 0;

@@ -80,7 +80,7 @@ void BM_GetProfileString(benchmark::State& state) {
         benchmark::DoNotOptimize(v);
     }
 }
-BENCHMARK(BM_GetProfileString);
+BENCHMARK(BM_GetProfileString)->Name("Read/ours");
 
 void BM_FloorRead(benchmark::State& state) {
     Floor f;
@@ -92,7 +92,7 @@ void BM_FloorRead(benchmark::State& state) {
         benchmark::DoNotOptimize(v);
     }
 }
-BENCHMARK(BM_FloorRead);
+BENCHMARK(BM_FloorRead)->Name("Read/sqlite-floor");
 
 // Each write stores a different value: SQLite skips a write that changes nothing.
 void BM_SetProfileString(benchmark::State& state) {
@@ -103,7 +103,7 @@ void BM_SetProfileString(benchmark::State& state) {
         benchmark::DoNotOptimize(rc.SetProfileString("Tune", "Experiment", v.c_str()));
     }
 }
-BENCHMARK(BM_SetProfileString)->UseRealTime();
+BENCHMARK(BM_SetProfileString)->Name("Write/ours")->UseRealTime();
 
 void BM_FloorWrite(benchmark::State& state) {
     Floor f;
@@ -113,7 +113,7 @@ void BM_FloorWrite(benchmark::State& state) {
         benchmark::DoNotOptimize(f.write("software\\instruments\\tune", "experiment", v.c_str()));
     }
 }
-BENCHMARK(BM_FloorWrite)->UseRealTime();
+BENCHMARK(BM_FloorWrite)->Name("Write/sqlite-floor")->UseRealTime();
 
 } // namespace
 

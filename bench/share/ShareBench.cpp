@@ -46,7 +46,7 @@ static void BM_SharePublishAndRead(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) *
                             int64_t(sizeof rec + 2 * sizeof(float) * size_t(points)));
 }
-BENCHMARK(BM_SharePublishAndRead)->Arg(0)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_SharePublishAndRead)->Name("PublishAndRead/ours")->Arg(0)->Arg(1000)->Arg(100000);
 
 static void BM_MemcpyScan(benchmark::State& state) {
     const int points = int(state.range(0));
@@ -58,6 +58,6 @@ static void BM_MemcpyScan(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
-BENCHMARK(BM_MemcpyScan)->Arg(0)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_MemcpyScan)->Name("PublishAndRead/memcpy-floor")->Arg(0)->Arg(1000)->Arg(100000);
 
 BENCHMARK_MAIN();

@@ -28,7 +28,7 @@ static void BM_DataWatcherListNotify(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(event.scan);
 }
-BENCHMARK(BM_DataWatcherListNotify)->Arg(1)->Arg(4)->Arg(16);
+BENCHMARK(BM_DataWatcherListNotify)->Name("Notify/ours")->Arg(1)->Arg(4)->Arg(16);
 
 static void BM_FunctionVectorLoop(benchmark::State& state) {
     std::vector<std::function<void(AcqDataEvent*, float*, float*)>> list;
@@ -43,6 +43,6 @@ static void BM_FunctionVectorLoop(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(event.scan);
 }
-BENCHMARK(BM_FunctionVectorLoop)->Arg(1)->Arg(4)->Arg(16);
+BENCHMARK(BM_FunctionVectorLoop)->Name("Notify/function-loop-floor")->Arg(1)->Arg(4)->Arg(16);
 
 BENCHMARK_MAIN();

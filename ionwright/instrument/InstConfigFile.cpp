@@ -47,45 +47,49 @@ void CInstConfigFile::SetDevelopmentPassword(const CString& password) {
 
 int CInstConfigFile::Read() {
     CString path = CMSDefinitions::GetDefaultConfigFilepath();
+    m_nEntriesRead = 0;
     if (!Open(path))
         return 0;
+    auto read = [this](UINT id, auto& field, const char* section, const char* end) {
+        m_nEntriesRead += FindAndReadEntry(id, field, section, end);
+    };
 
     // A missing or unconvertible entry leaves its field as it was.
-    FindAndReadEntry(24030u, m_nIntE, "", "");
-    FindAndReadEntry(24031u, m_nIntF, "", "");
-    FindAndReadEntry(24032u, m_dDoubleB, "", "");
-    FindAndReadEntry(24039u, m_nIntG, "", "");
-    FindAndReadEntry(24040u, m_nIntH, "", "");
-    FindAndReadEntry(24041u, m_dDoubleC, "", "");
-    FindAndReadEntry(24042u, m_dDoubleD, "", "");
-    FindAndReadEntry(24043u, m_dDoubleE, "", "");
-    FindAndReadEntry(24045u, m_nIntI, "", "");
-    FindAndReadEntry(24046u, m_dDoubleF, "", "");
-    FindAndReadEntry(24047u, m_dDoubleG, "", "");
-    FindAndReadEntry(24002u, m_strGeneralTextA, "", "");
-    FindAndReadEntry(24005u, m_nUnsignedA, "", "");
-    FindAndReadEntry(24006u, m_nUnsignedB, "", "");
-    FindAndReadEntry(24007u, m_nUnsignedC, "", "");
-    FindAndReadEntry(24008u, m_nUnsignedD, "", "");
-    FindAndReadEntry(24009u, m_nUnsignedE, "", "");
-    FindAndReadEntry(24010u, m_strNameC, "", "");
-    FindAndReadEntry(24011u, m_strNameD, "", "");
-    FindAndReadEntry(24018u, m_nIntC, "", "");
-    FindAndReadEntry(24012u, m_dDoubleA, "", "");
-    FindAndReadEntry(24019u, m_nIntA, "", "");
-    FindAndReadEntry(24021u, m_nIntB, "", "");
-    FindAndReadEntry(24013u, m_nUnsignedH, "", "");
-    FindAndReadEntry(24014u, m_nUnsignedI, "", "");
-    FindAndReadEntry(24015u, m_nUnsignedJ, "", "");
-    FindAndReadEntry(24016u, m_nUnsignedK, "", "");
-    FindAndReadEntry(24017u, m_nUnsignedL, "", "");
-    FindAndReadEntry(24204u, m_nUnsignedF, "", "");
-    FindAndReadEntry(24205u, m_nIntD, "", "");
-    FindAndReadEntry(24206u, m_nUnsignedG, "", "");
-    FindAndReadEntry(24044u, m_strGeneralTextB, "", "");
-    FindAndReadEntry(24033u, m_strInstrumentNameIdentifier, "", "");
-    FindAndReadEntry(50733u, m_strInstrumentPassword, "", "");
-    FindAndReadEntry(50741u, m_strDevelopmentPassword, "", "");
+    read(24030u, m_nIntE, "", "");
+    read(24031u, m_nIntF, "", "");
+    read(24032u, m_dDoubleB, "", "");
+    read(24039u, m_nIntG, "", "");
+    read(24040u, m_nIntH, "", "");
+    read(24041u, m_dDoubleC, "", "");
+    read(24042u, m_dDoubleD, "", "");
+    read(24043u, m_dDoubleE, "", "");
+    read(24045u, m_nIntI, "", "");
+    read(24046u, m_dDoubleF, "", "");
+    read(24047u, m_dDoubleG, "", "");
+    read(24002u, m_strGeneralTextA, "", "");
+    read(24005u, m_nUnsignedA, "", "");
+    read(24006u, m_nUnsignedB, "", "");
+    read(24007u, m_nUnsignedC, "", "");
+    read(24008u, m_nUnsignedD, "", "");
+    read(24009u, m_nUnsignedE, "", "");
+    read(24010u, m_strNameC, "", "");
+    read(24011u, m_strNameD, "", "");
+    read(24018u, m_nIntC, "", "");
+    read(24012u, m_dDoubleA, "", "");
+    read(24019u, m_nIntA, "", "");
+    read(24021u, m_nIntB, "", "");
+    read(24013u, m_nUnsignedH, "", "");
+    read(24014u, m_nUnsignedI, "", "");
+    read(24015u, m_nUnsignedJ, "", "");
+    read(24016u, m_nUnsignedK, "", "");
+    read(24017u, m_nUnsignedL, "", "");
+    read(24204u, m_nUnsignedF, "", "");
+    read(24205u, m_nIntD, "", "");
+    read(24206u, m_nUnsignedG, "", "");
+    read(24044u, m_strGeneralTextB, "", "");
+    read(24033u, m_strInstrumentNameIdentifier, "", "");
+    read(50733u, m_strInstrumentPassword, "", "");
+    read(50741u, m_strDevelopmentPassword, "", "");
 
     for (int k = 0; k < kPeakDisplayBlocks; ++k) {
         CString section = blockName("PeakDisplay%d", k);
@@ -96,12 +100,12 @@ int CInstConfigFile::Read() {
         if (lineBlockHeading() != section)
             continue;
         PeakDisplay& p = m_PeakDisplay[k];
-        FindAndReadEntry(kPeakValue3, p.nValue3, section, end);
-        FindAndReadEntry(kPeakValue4, p.nValue4, section, end);
-        FindAndReadEntry(kPeakValue1, p.dValue1, section, end);
-        FindAndReadEntry(kPeakValue2, p.dValue2, section, end);
-        FindAndReadEntry(kPeakValue5, p.dValue5, section, end);
-        FindAndReadEntry(kPeakValue6, p.dValue6, section, end);
+        read(kPeakValue3, p.nValue3, section, end);
+        read(kPeakValue4, p.nValue4, section, end);
+        read(kPeakValue1, p.dValue1, section, end);
+        read(kPeakValue2, p.dValue2, section, end);
+        read(kPeakValue5, p.dValue5, section, end);
+        read(kPeakValue6, p.dValue6, section, end);
     }
 
     m_nReadFlag = 1;
@@ -114,6 +118,9 @@ int CInstConfigFile::Write() {
                                  : CMSDefinitions::GetDefaultConfigFilepath();
     if (!New(path))
         return 0;
+    // Left pending after a failure or an exception, these lines would go in front of the next
+    // save's and shadow its values; the file keeps its old content.
+    ionwright::UnfinishedSave unfinished(*this);
 
     OutputHeading(kHeading);
     OutputLine(1);
@@ -168,11 +175,9 @@ int CInstConfigFile::Write() {
         OutputHeading(blockName("EndOfPeakDisplay%d", k));
     }
 
-    if (!Close(true)) {
-        // Left pending, these lines would go in front of the next Write's and shadow its values.
-        discardPendingLines();
+    if (!Close(true))
         return 0;
-    }
+    unfinished.finished();
     return 1;
 }
 

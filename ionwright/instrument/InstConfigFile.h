@@ -31,6 +31,10 @@ public:
 
     // Reads the configuration file (never the backup). Fields without an entry keep their values.
     virtual int Read();
+    // Our own: the entries the last Read took from the file. 0 for a file that opened but holds
+    // none of a configuration's entries (an empty file, or some other file), whose Read gave
+    // nothing but the defaults.
+    int entriesRead() const { return m_nEntriesRead; }
     // Writes the configuration file, or the backup while WriteBackupFile runs.
     virtual int Write();
     // A fresh, empty list that a derived class fills with report lines; owned by this object and
@@ -95,6 +99,7 @@ public:
 protected:
     int m_nBackupFlag = 0;
     CStringList* m_pPrintingStrings = nullptr;
+    int m_nEntriesRead = 0;
 
     CString GetInstrument();
     HKEY GetRegistryKeyEx(CString path, HKEY parent);

@@ -1,10 +1,10 @@
 #include <ionwright/instrument/InstParamFile.h>
 
 #include <ionwright/instrument/MSDefinitions.h>
-#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
-#include <ionwright/outside/property/PropertyDirectory.h>
 #include <ionwright/outside/ResourceModule.h>
 #include <ionwright/outside/Trace.h>
+#include <ionwright/outside/property/PropertyDirectory.h>
+#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 
 #include <cstring>
 
@@ -152,8 +152,9 @@ int CInstParamFile::WriteParameters(CString name) {
     if (!New(name))
         return 0;
     setFileName(name);
-    Close();
-    return 1;
+    // The base writes no settings: the file is left empty, and only a complete write replaces
+    // what was there.
+    return Close(true) ? 1 : 0;
 }
 
 void CInstParamFile::GetParamModeDelimiters(ParameterModes mode, CString& start, CString& end) {

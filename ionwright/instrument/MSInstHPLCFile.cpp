@@ -79,6 +79,9 @@ int CMSInstHPLCFile::Read(CString fileName) {
 int CMSInstHPLCFile::Write(CString fileName) {
     if (!New(fileName))
         return 0;
+    // Left pending after a failure or an exception, these lines would go in front of the next
+    // save's and shadow its values; the file keeps its old content.
+    ionwright::UnfinishedSave unfinished(*this);
 
     OutputHeading(CString(kHeading));
     OutputLine(1);
@@ -112,10 +115,9 @@ int CMSInstHPLCFile::Write(CString fileName) {
 
     // The rows leave the table once they are on disk; a failed write keeps them for another try,
     // which composes the lines anew.
-    if (!Close(true)) {
-        discardPendingLines();
+    if (!Close(true))
         return 0;
-    }
+    unfinished.finished();
     m_GradientTable.RemoveAll();
     return 1;
 }

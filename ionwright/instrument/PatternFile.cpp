@@ -1,5 +1,6 @@
 #include <ionwright/instrument/PatternFile.h>
 
+#include <ionwright/outside/FileStream.h>
 #include <ionwright/platform/Paths.h>
 #include <ionwright/printing/DXMessageBox.h>
 
@@ -8,7 +9,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr UINT kMessageStyle = MB_ICONEXCLAMATION | MB_SETFOREGROUND;
@@ -81,7 +84,7 @@ bool takeComma(const char*& p) {
 CPatternFile::CPatternFile() = default;
 
 CPatternFile::~CPatternFile() {
-    CloseFile();
+    CloseFile(false);
     m_Points.RemoveAll();
 }
 
@@ -122,9 +125,23 @@ CString CPatternFile::FormatLine(const PatternPoint& point) {
 }
 
 bool CPatternFile::OpenFile(bool write) {
-    CloseFile();
-    if (!m_strFileName.IsEmpty())
-        m_pFile = openFile(m_strFileName, write ? "w" : "r");
+    CloseFile(false);
+    if (!m_strFileName.IsEmpty()) {
+        if (write) {
+            // Written beside the file and renamed over it by a complete close, so a full disk
+            // or a failed line never costs the pattern that was there.
+            int fd = ionwright::openReplacement(ionwright::mapPath(m_strFileName.str()), O_WRONLY,
+                                                -1, m_strTempPath, m_strTargetPath);
+            if (fd >= 0 && !(m_pFile = ::fdopen(fd, "w"))) {
+                ::close(fd);
+                ::unlink(m_strTempPath.c_str());
+            }
+            if (!m_pFile)
+                m_strTempPath.clear();
+        } else {
+            m_pFile = openFile(m_strFileName, "r");
+        }
+    }
     if (!m_pFile) {
         CString text = CString("Failed to Open Pattern File:\n") + m_strFileName;
         DXMessageBox(text, "Pattern File", kMessageStyle);
@@ -133,16 +150,27 @@ bool CPatternFile::OpenFile(bool write) {
     return true;
 }
 
-bool CPatternFile::CloseFile() {
+bool CPatternFile::CloseFile(bool keep) {
     if (!m_pFile)
         return false;
-    bool ok = std::fclose(m_pFile) == 0;
+    bool ok = std::fflush(m_pFile) == 0 && !std::ferror(m_pFile);
+    if (ok && !m_strTempPath.empty())
+        ok = ::fsync(::fileno(m_pFile)) == 0;
+    if (std::fclose(m_pFile) != 0)
+        ok = false;
     m_pFile = nullptr;
+    if (!m_strTempPath.empty()) {
+        if (ok && keep)
+            ok = ionwright::commitReplacement(m_strTempPath, m_strTargetPath);
+        else
+            ::unlink(m_strTempPath.c_str());
+        m_strTempPath.clear();
+    }
     return ok;
 }
 
 bool CPatternFile::FileFound(CString fileName) {
-    CloseFile();
+    CloseFile(false);
     if (fileName.IsEmpty())
         return false;
     std::FILE* f = openFile(fileName, "r");
@@ -203,8 +231,8 @@ bool CPatternFile::Write(CString fileName) {
     bool ok = true;
     for (int i = 0; i < m_Points.GetSize() && ok; ++i)
         ok = WriteLine(m_Points[i]);
-    // A full disk shows up at the close as often as at the write.
-    if (!CloseFile())
+    // A full disk shows up at the close as often as at the write; either keeps the old file.
+    if (!CloseFile(ok))
         ok = false;
     return ok;
 }

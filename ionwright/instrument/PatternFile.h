@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 struct PatternPoint {
     double x = 0.0;
@@ -25,7 +26,8 @@ public:
     // reading; the points before it stay and the result is still true. A file that cannot be
     // read to its end is reported the same way and gives false.
     bool Read(CString fileName);
-    // Writes every point; an empty pattern writes nothing and leaves any file alone.
+    // Writes every point; an empty pattern writes nothing and leaves any file alone. The file
+    // is replaced only when every line reached the disk.
     bool Write(CString fileName);
     bool FileFound(CString fileName);
 
@@ -53,6 +55,11 @@ protected:
 
 private:
     bool OpenFile(bool write);
-    bool CloseFile();
+    // With `keep`, a file opened for writing replaces the pattern file; without, it is dropped
+    // and the pattern file stays as it was.
+    bool CloseFile(bool keep = true);
     bool valid(int i) const { return i >= 0 && i < m_Points.GetSize(); }
+
+    std::string m_strTempPath;   // while writing: the temporary beside the pattern file
+    std::string m_strTargetPath; // the file it replaces
 };

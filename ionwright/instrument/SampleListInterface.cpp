@@ -235,6 +235,9 @@ int CSampleListInterface::Save() {
     CString path = m_strFileName;
     if (!m_File.New(path))
         return 0;
+    // Left pending after a failure or an exception, these lines would go in front of the next
+    // save's and shadow its values; the file keeps its old content.
+    ionwright::UnfinishedSave unfinished(m_File);
     m_File.OutputHeading(CString("[Sample]"));
     m_File.OutputParameter(27003u, m_strMethodFile);
     m_File.OutputParameter(27004u, m_nSampleNumber);
@@ -250,10 +253,8 @@ int CSampleListInterface::Save() {
     m_File.OutputParameter(27015u, m_strText27015);
     m_File.OutputParameter(SampleNumberTextEntryName(), m_strSampleNumberText);
     m_File.OutputParameter(27038u, m_strText27038);
-    if (!m_File.Close(true)) {
-        // Left pending, these lines would go in front of the next Save's and shadow its values.
-        m_File.discardPendingLines();
+    if (!m_File.Close(true))
         return 0;
-    }
+    unfinished.finished();
     return 1;
 }

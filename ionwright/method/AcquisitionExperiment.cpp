@@ -148,6 +148,7 @@ int CAcquisitionExperiment::Read(CString& path) {
     m_strFilePath = filePath;
 
     const CString none;
+    bool generalEntries = false;
     {
         ionwright::SectionReader in(file, none, none, this);
         auto direct = [&](auto key, bool optional, auto& value) {
@@ -206,6 +207,17 @@ int CAcquisitionExperiment::Read(CString& path) {
         direct(kPositivePolarity, false, m_nPositivePolarity);
         direct(kWModeGeneral, false, m_nWMode);
         direct(kDREMode, false, m_nDREMode);
+        generalEntries = in.present() > 0;
+    }
+    if (!generalEntries) {
+        // An empty file, random bytes or some other text: nothing of it says it is a method,
+        // and a run of it would record nothing while looking like a success.
+        m_ReadIssues.clear();
+        m_ReadIssues.push_back({"", "",
+                                "not a method: the file holds none of a method's general "
+                                "entries"});
+        m_nFunctionCount = 0;
+        return 0;
     }
 
     const CString general(kGeneralSection), functionHeading(kFirstFunctionHeading);
@@ -325,6 +337,8 @@ int CAcquisitionExperiment::Save(CString& path) {
     CParameterFile& file = *m_pParamFile;
     if (!file.New(target))
         return 0;
+    // An extension that throws half way, or a failed write, leaves the method as it was.
+    ionwright::UnfinishedSave unfinished(file);
     m_strFilePath = target;
     m_strDate = ionwright::formatLocalTime(std::time(nullptr)).c_str();
 
@@ -356,7 +370,7 @@ int CAcquisitionExperiment::Save(CString& path) {
     file.OutputParameter(UINT(kReferenceConeVoltage), m_flReferenceConeVoltage);
     file.OutputParameter(UINT(kReferenceScanTime), m_flReferenceScanTime);
     file.OutputParameter(UINT(kReferenceCentroidAverage), m_nReferenceCentroidAverage);
-    file.OutputParameter(UINT(kReferenceSetMass), m_flReferenceSetMass);
+    outputMass(file, kReferenceSetMass, m_flReferenceSetMass);
     file.OutputParameter(UINT(kReferenceCollisionEnergy), m_flReferenceCollisionEnergy);
     file.OutputParameter(UINT(kPositivePolarity), m_nPositivePolarity);
     file.OutputParameter(UINT(kWModeGeneral), m_nWMode);
@@ -397,7 +411,8 @@ int CAcquisitionExperiment::Save(CString& path) {
         }
     }
     if (!closeWriting(file))
-        result = 0;
+        return 0;
+    unfinished.finished();
     return result;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 IMPLEMENT_DYNCREATE(CAcquisitionFunction, CObject)
 
@@ -615,6 +616,11 @@ int CAcquisitionFunction::Save(CString& fileName, unsigned int index) {
     const bool standalone = !ionwright::method_keys::isOpenOn(file, fileName);
     if (standalone && !file.Open(fileName))
         return 0;
+    // Within an experiment's save the experiment undoes what an exception leaves; on its own
+    // the section's lines must not linger for the next save of this file object.
+    std::optional<ionwright::UnfinishedSave> unfinished;
+    if (standalone)
+        unfinished.emplace(file);
 
     file.OutputLine(1);
     file.OutputHeading(m_strSectionName);
@@ -623,8 +629,8 @@ int CAcquisitionFunction::Save(CString& fileName, unsigned int index) {
     file.OutputParameter(UINT(kIonMode), ConvertTypeToString(m_IonMode));
     file.OutputParameter(UINT(kPolarity), ConvertTypeToString(m_Polarity));
     file.OutputParameter(UINT(kTuneFile), m_strTuneParameterFile);
-    file.OutputParameter(UINT(kStartMass), m_flStartMass);
-    file.OutputParameter(UINT(kEndMass), m_flEndMass);
+    outputMass(file, kStartMass, m_flStartMass);
+    outputMass(file, kEndMass, m_flEndMass);
     file.OutputParameter(UINT(kStartTime), m_flStartTime);
     file.OutputParameter(UINT(kEndTime), m_flEndTime);
     file.OutputParameter(UINT(kScanTime), m_flScanTime);
@@ -673,8 +679,11 @@ int CAcquisitionFunction::Save(CString& fileName, unsigned int index) {
         file.OutputParameter(CString("FunctionExtensionData"),
                              CString(m_pFunctionExtension->Export()));
     }
-    if (standalone)
-        return ionwright::method_keys::closeWriting(file) ? 1 : 0;
+    if (standalone) {
+        if (!ionwright::method_keys::closeWriting(file))
+            return 0;
+        unfinished->finished();
+    }
     return 1;
 }
 

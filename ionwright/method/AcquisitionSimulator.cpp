@@ -194,12 +194,25 @@ bool runSimulatedAcquisition(CAcquisitionExperiment& experiment, CGenDataFile& w
     }
     result.configured = experiment.ConfigureDataFile(&writer, options.sample, options.lockMass);
     AcquisitionSimulator simulator(experiment, options);
+    // The stores say nothing of their own: the writer counts what it could not store. A run
+    // goes on no further than its file can follow.
+    auto storeFailed = [&] {
+        if (writer.GetFailedStoreCount() == 0)
+            return false;
+        error = "the raw data file could not be written after " +
+                std::to_string(writer.GetScanCount()) + " scans: " + writer.GetLastErrorText();
+        return true;
+    };
     while (simulator.publishNext()) {
         if (simulator.analogPublished()) {
             experiment.StoreAnalogScan(&writer);
+            if (storeFailed())
+                return false;
             ++result.analogBlocks;
         }
         experiment.StoreScan(&writer);
+        if (storeFailed())
+            return false;
         ++result.scans;
         ++result.perFunction[simulator.lastFunction()];
         result.seconds = simulator.lastScanTime();
@@ -211,6 +224,8 @@ bool runSimulatedAcquisition(CAcquisitionExperiment& experiment, CGenDataFile& w
         }
     }
     experiment.FlushData(&writer);
+    if (storeFailed())
+        return false;
     if (!simulator.error().empty()) {
         error = simulator.error();
         return false;

@@ -104,7 +104,8 @@ private:
 // The host's side around the simulator: ConfigureDataFile, then StoreScan for each scan and
 // StoreAnalogScan for each analog block, FlushData at the end. The writer must be open. The
 // progress callback receives the fraction of the run done. False (with error) when the share
-// could not be used.
+// could not be used, or at the first scan or analog block the writer could not store (the
+// error says how many scans reached the file).
 bool runSimulatedAcquisition(CAcquisitionExperiment& experiment, CGenDataFile& writer,
                              const SimulationOptions& options, SimulationResult& result,
                              std::string& error, const std::function<void(double)>& progress = {});

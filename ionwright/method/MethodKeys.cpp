@@ -2,6 +2,9 @@
 
 #include <ionwright/outside/ResourceModule.h>
 #include <ionwright/paramfile/ParameterFile.h>
+#include <ionwright/platform/NumberFormat.h>
+
+#include <cmath>
 
 namespace ionwright::method_keys {
 
@@ -33,6 +36,12 @@ bool isOpenOn(CParameterFile& file, const CString& path) {
 
 bool closeWriting(CParameterFile& file) {
     return bool(file.Close(true));
+}
+
+void outputMass(CParameterFile& file, UINT nameId, double mass) {
+    if (std::fabs(mass - CParameterFile::m_dDoubleNotInFile) <= 1.0)
+        return;
+    file.OutputParameter(nameId, CString(formatGeneral(mass, 9)));
 }
 
 } // namespace ionwright::method_keys

@@ -5,11 +5,17 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <random>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +40,72 @@ bool syncDirectory(const std::string& dir) {
     return ok;
 }
 
+size_t nameMax(const std::string& dir) {
+    errno = 0;
+    long n = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+    return n > 0 ? size_t(n) : 255;
+}
+
+bool nameFits(const std::string& dir, const std::string& base, const std::string& target) {
+    return !base.empty() && base.size() <= nameMax(dir) && target.size() < PATH_MAX;
+}
+
+// ".NAME." shortened so that the pid, the random part and ".tmp" still fit in a name.
+std::string temporaryStem(const std::string& dir, const std::string& base) {
+    constexpr size_t kTail = 10 + 1 + 16 + 4; // pid, dot, random part, ".tmp"
+    const size_t limit = nameMax(dir);
+    std::string b = base;
+    if (b.size() + 2 + kTail > limit)
+        b.resize(limit > 2 + kTail ? limit - 2 - kTail : 1);
+    return "." + b + ".";
+}
+
+// Temporaries of this target left by processes that died before their close. A process whose
+// id is still in use keeps its temporary: it may be writing it now. A process looks at a
+// target's folder at most once a minute, so saving one file again and again costs no scans.
+void removeDeadTemporaries(const std::string& dir, const std::string& stem) {
+    static std::mutex mutex;
+    static std::map<std::string, std::chrono::steady_clock::time_point> looked;
+    {
+        const auto now = std::chrono::steady_clock::now();
+        std::lock_guard<std::mutex> lock(mutex);
+        if (looked.size() > 4096)
+            looked.clear();
+        auto [it, fresh] = looked.try_emplace(dir + "/" + stem, now);
+        if (!fresh && now - it->second < std::chrono::minutes(1))
+            return;
+        it->second = now;
+    }
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    const pid_t self = ::getpid();
+    while (dirent* e = ::readdir(d)) {
+        std::string_view name(e->d_name);
+        if (name.size() <= stem.size() + 4 || name.compare(0, stem.size(), stem) != 0 ||
+            name.substr(name.size() - 4) != ".tmp")
+            continue;
+        // "<pid>.<16 hex digits>" between the stem and ".tmp".
+        std::string_view rest = name.substr(stem.size(), name.size() - stem.size() - 4);
+        const size_t dot = rest.find('.');
+        if (dot == std::string_view::npos || dot == 0 || rest.size() - dot - 1 != 16)
+            continue;
+        long long pid = 0;
+        auto [end, ec] = std::from_chars(rest.data(), rest.data() + dot, pid);
+        if (ec != std::errc() || end != rest.data() + dot || pid <= 0 || pid == self)
+            continue;
+        if (rest.substr(dot + 1).find_first_not_of("0123456789abcdef") != std::string_view::npos)
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st {};
+        const std::string path = dir + "/" + std::string(name);
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(path.c_str());
+    }
+    ::closedir(d);
+}
+
 bool renameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
@@ -55,7 +127,19 @@ fstreamS::fstreamS(const char* path, int mode, int prot) {
 
 fstreamS::~fstreamS() {
     if (is_open())
+        abandon();
+}
+
+void fstreamS::abandon() {
+    if (!is_open())
+        return;
+    if (tempPath_.empty()) {
         close();
+        return;
+    }
+    ::close(fd_);
+    ::unlink(tempPath_.c_str());
+    reset();
 }
 
 void fstreamS::reset() {
@@ -103,40 +187,11 @@ bool fstreamS::open(const char* path, int mode, int prot) {
     const mode_t createMode = mode_t(prot < 0 ? openprot : (prot & 07777));
     int fd = -1;
     if (truncate && (!exists || S_ISREG(st.st_mode))) {
-        // Replace through a temporary beside the target (beside the file a link points to).
-        std::string target = mapped;
-        struct stat lst {};
-        if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-            if (char* real = ::realpath(target.c_str(), nullptr)) {
-                target = real;
-                std::free(real);
-            }
-        }
-        const size_t slash = target.rfind('/');
-        const std::string dir = slash == std::string::npos ? "."
-                                : slash == 0               ? "/"
-                                                           : target.substr(0, slash);
-        std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-        if (base.size() > 200)
-            base.resize(200); // keep the temporary's name within NAME_MAX
-        std::string temp;
-        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            temp = dir + "/." + base + "." + randomSuffix() + ".tmp";
-            fd = ::open(temp.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-            if (fd < 0 && errno != EEXIST)
-                break;
-        }
+        std::string temp, target;
+        fd = ionwright::openReplacement(mapped, access, prot, temp, target);
         if (fd < 0) {
             setstate(failbit);
             return false;
-        }
-        if (exists) {
-            // The replacement keeps the owner and the permissions of the file it replaces.
-            [[maybe_unused]] int owned = ::fchown(fd, st.st_uid, st.st_gid);
-            mode_t keep = st.st_mode & 07777;
-            if (prot >= 0)
-                keep &= mode_t(prot);
-            ::fchmod(fd, keep);
         }
         tempPath_ = temp;
         path_ = target;
@@ -180,16 +235,9 @@ bool fstreamS::close() {
     fd_ = -1;
     if (!tempPath_.empty()) {
         if (ok)
-            ok = noReplace_ ? renameNoReplace(tempPath_, path_)
-                            : ::rename(tempPath_.c_str(), path_.c_str()) == 0;
-        if (ok) {
-            const size_t slash = path_.rfind('/');
-            ok = syncDirectory(slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : path_.substr(0, slash));
-        } else {
+            ok = ionwright::commitReplacement(tempPath_, path_, noReplace_);
+        else
             ::unlink(tempPath_.c_str());
-        }
     }
     reset();
     if (!ok)
@@ -242,6 +290,7 @@ bool fstreamS::fill() {
     }
     if (rend_ == kBufferSize)
         return true;
+    const bool atStart = rend_ == 0 && !(mode_ & binary) && ::lseek(fd_, 0, SEEK_CUR) == 0;
     for (;;) {
         ssize_t n = ::read(fd_, rbuf_.get() + rend_, kBufferSize - rend_);
         if (n < 0) {
@@ -253,6 +302,11 @@ bool fstreamS::fill() {
         if (n == 0)
             return false;
         rend_ += size_t(n);
+        if (atStart && rend_ >= 3 && std::memcmp(rbuf_.get(), "\xEF\xBB\xBF", 3) == 0) {
+            rpos_ = 3;
+            if (rend_ == 3)
+                continue;
+        }
         return true;
     }
 }
@@ -353,6 +407,7 @@ bool fstreamS::readAll(std::string& text) {
     dropReadBuffer();
     struct stat st {};
     const off_t here = ::lseek(fd_, 0, SEEK_CUR);
+    const bool atStart = text.empty() && here == 0 && !(mode_ & binary);
     size_t chunk = kBufferSize;
     if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && here >= 0 && st.st_size > here)
         chunk = size_t(st.st_size - here) + 1; // one read more to see the end
@@ -376,6 +431,8 @@ bool fstreamS::readAll(std::string& text) {
         chunk = kBufferSize;
     }
     setstate(eofbit);
+    if (atStart && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
     if (!(mode_ & binary)) {
         // "\r\n" reads as "\n".
         char* p = text.data();
@@ -417,6 +474,24 @@ int fstreamS::get() {
     }
     gcount_ = 1;
     return c;
+}
+
+const char* fstreamS::wideEncoding() const {
+    if (!is_open())
+        return nullptr;
+    unsigned char b[4] = {1, 1, 1, 1};
+    ssize_t n = ::pread(fd_, b, sizeof b, 0);
+    if (n < 2)
+        return nullptr;
+    if (n == 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0)
+        return "UTF-32LE";
+    if (n == 4 && b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF)
+        return "UTF-32BE";
+    if (b[0] == 0xFF && b[1] == 0xFE)
+        return "UTF-16LE";
+    if (b[0] == 0xFE && b[1] == 0xFF)
+        return "UTF-16BE";
+    return nullptr;
 }
 
 fstreamS& fstreamS::write(const char* data, std::streamsize n) {
@@ -523,6 +598,70 @@ long long fstreamS::tellg() {
 }
 
 namespace ionwright {
+
+int openReplacement(const std::string& mapped, int access, int prot, std::string& temp,
+                    std::string& target) {
+    // Replace through a temporary beside the target (beside the file a link points to).
+    target = mapped;
+    struct stat lst {};
+    if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        if (char* real = ::realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : target.substr(0, slash);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    // A name the folder cannot hold would only fail at the rename, after the caller had written
+    // everything into the temporary.
+    if (!nameFits(dir, base, target)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const std::string stem = temporaryStem(dir, base);
+    removeDeadTemporaries(dir, stem);
+    const mode_t createMode = mode_t(prot < 0 ? fstreamS::openprot : (prot & 07777));
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = dir + "/" + stem + std::to_string(::getpid()) + "." + randomSuffix() + ".tmp";
+        fd = ::open(temp.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return -1;
+    if (exists) {
+        // The replacement keeps the owner and the permissions of the file it replaces.
+        [[maybe_unused]] int owned = ::fchown(fd, st.st_uid, st.st_gid);
+        mode_t keep = st.st_mode & 07777;
+        if (prot >= 0)
+            keep &= mode_t(prot);
+        ::fchmod(fd, keep);
+    }
+    return fd;
+}
+
+bool commitReplacement(const std::string& temp, const std::string& target, bool noReplace) {
+    bool ok =
+        noReplace ? renameNoReplace(temp, target) : ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    const size_t slash = target.rfind('/');
+    return syncDirectory(slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : target.substr(0, slash));
+}
 
 bool fileInfo(const std::string& path, FileInfo& info) {
     info = FileInfo{};

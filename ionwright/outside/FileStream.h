@@ -3,9 +3,15 @@
 // reporting through its old-style state bits. Paths are the library's Windows-style texts and
 // go through ionwright::mapPath.
 //
+// In text mode (without `binary`) a UTF-8 byte-order mark at the start of the file is skipped,
+// as an editor that wrote it means no character by it.
+//
 // A file opened with truncation is written to a temporary file beside its target and renamed
 // over the target when the stream is closed, so a crash or a full disk never leaves a
-// half-written file behind; close() says whether everything reached the disk.
+// half-written file behind; close() says whether everything reached the disk. A stream that is
+// destroyed or abandoned without close() leaves the target as it was. The temporary's name
+// carries the process id, so a later replacement of the same target can remove what a process
+// that died half way left behind.
 #include <ionwright/platform/Win32Types.h>
 
 #include <cstddef>
@@ -57,6 +63,10 @@ public:
     // then replaces its target. Returns false (and sets failbit) when any of it failed, or when
     // a write since open failed; the target is then left as it was.
     bool close();
+    // Our own: closes without replacing anything. A file opened with truncation keeps its old
+    // content (or stays absent) and the temporary goes; any other file is closed as close()
+    // would close it.
+    void abandon();
 
     int rdstate() const { return state_; }
     void clear(int state = goodbit) { state_ = state; }
@@ -114,6 +124,9 @@ public:
 
     // Our own: the mapped path of the target.
     const std::string& path() const { return path_; }
+    // Our own: "UTF-16LE", "UTF-16BE", "UTF-32LE" or "UTF-32BE" when the file starts with that
+    // byte-order mark, else null. Such a file is no 8-bit text; the stream does not convert it.
+    const char* wideEncoding() const;
 
 private:
     bool fill();
@@ -147,6 +160,17 @@ struct FileInfo {
     unsigned long long inode = 0;
     bool regular = false;
 };
+
+// The replacement of a file through a temporary beside it, as a stream opened with truncation
+// makes it, for writers that need a descriptor of their own. `mapped` is a mapped path; a link
+// is followed and `target` is the file that will be replaced. `access` is O_WRONLY or O_RDWR;
+// `prot` as for fstreamS::open. Returns the temporary's descriptor, or -1 with errno set (a
+// name too long for its folder gives ENAMETOOLONG before anything is created).
+int openReplacement(const std::string& mapped, int access, int prot, std::string& temp,
+                    std::string& target);
+// Renames a complete temporary over its target and makes the rename durable; on failure the
+// temporary is removed and the target stays as it was.
+bool commitReplacement(const std::string& temp, const std::string& target, bool noReplace = false);
 
 // Status of a file (path mapped); false when it does not exist or cannot be reached.
 bool fileInfo(const std::string& path, FileInfo& info);

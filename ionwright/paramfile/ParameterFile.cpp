@@ -19,6 +19,7 @@ constexpr UINT kOpenFailedText = 24200;
 constexpr UINT kCreateFailedText = 24201;
 constexpr UINT kSetWordText = 24202;
 constexpr UINT kClearWordText = 24203;
+constexpr UINT kWideTextText = 24207;
 constexpr int kOpenMode = fstreamS::in | fstreamS::out | fstreamS::app | fstreamS::nocreate;
 constexpr int kNewMode = fstreamS::in | fstreamS::out | fstreamS::trunc;
 
@@ -103,7 +104,8 @@ CParameterFile::CParameterFile(bool cacheMode)
 }
 
 CParameterFile::~CParameterFile() {
-    closeStream();
+    // Only a Close(true) replaces a file made by New; unwinding past a half-made save must not.
+    m_Stream.abandon();
 }
 
 void CParameterFile::loadWords() {
@@ -111,10 +113,16 @@ void CParameterFile::loadWords() {
     m_strClearWord.LoadString(kClearWordText);
 }
 
-bool CParameterFile::closeStream() {
+bool CParameterFile::closeStream(bool replace) {
     bool ok = false;
-    if (m_Stream.is_open())
-        ok = m_Stream.close();
+    if (m_Stream.is_open()) {
+        if (replace) {
+            ok = m_Stream.close();
+        } else {
+            m_Stream.abandon();
+            ok = true;
+        }
+    }
     m_Stream.clear();
     return ok;
 }
@@ -132,22 +140,36 @@ void CParameterFile::loadCache() {
     ionwright::fileInfo(m_strFileName.str(), m_cacheSource);
 }
 
+bool CParameterFile::refuseWideText(const CString& path) {
+    const char* encoding = m_Stream.wideEncoding();
+    if (!encoding)
+        return false;
+    // Read as 8-bit text it would be garbage, and lines appended to it would be worse.
+    closeStream(false);
+    CString text;
+    text.Format(kWideTextText, path.GetString(), encoding);
+    ParamFileMessageBox(text);
+    return true;
+}
+
 int CParameterFile::Open(CString& path, int mode, int extra) {
     loadWords();
-    closeStream();
+    closeStream(false);
     if (!m_Stream.open(path, mode | extra, m_nFileMode)) {
         CString text;
         text.Format(kOpenFailedText, path.GetString());
         ParamFileMessageBox(text);
         return 0;
     }
+    if (((mode | extra) & fstreamS::in) && refuseWideText(path))
+        return 0;
     m_strFileName = path;
     return 1;
 }
 
 int CParameterFile::Open(CString& path) {
     loadWords();
-    closeStream();
+    closeStream(false);
     ionwright::FileInfo info;
     ionwright::fileInfo(path.str(), info);
     if (!m_Stream.open(path, kOpenMode, m_nFileMode)) {
@@ -156,6 +178,8 @@ int CParameterFile::Open(CString& path) {
         ParamFileMessageBox(text);
         return 0;
     }
+    if (refuseWideText(path))
+        return 0;
     // A file replaced within the resolution of its time stamp is still a different file.
     const bool unchanged = path.CompareNoCase(m_strFileName) == 0 && info.lastWrite == m_FileTime &&
                            info.inode == m_cacheSource.inode &&
@@ -171,7 +195,7 @@ int CParameterFile::Open(CString& path) {
 
 int CParameterFile::New(CString& path) {
     loadWords();
-    closeStream();
+    closeStream(false);
     if (!m_Stream.open(path, kNewMode, m_nFileMode)) {
         CString text;
         text.Format(kCreateFailedText, path.GetString());
@@ -183,7 +207,7 @@ int CParameterFile::New(CString& path) {
 }
 
 void CParameterFile::Close() {
-    closeStream();
+    closeStream(false);
 }
 
 bool CParameterFile::Close(bool write) {
@@ -205,7 +229,8 @@ bool CParameterFile::Close(bool write) {
         m_Stream.flush();
         written = m_Stream.good();
     }
-    const bool closed = closeStream();
+    // A failed write leaves a file made by New as it was.
+    const bool closed = closeStream(written);
     const bool ok = written && closed;
     if (write && ok)
         m_pending->clear();

@@ -6,7 +6,8 @@
 // either in an entry cache filled from the whole file in one pass (cache mode, for large
 // method files) or by scanning the file from its start (scan mode). Writing collects heading
 // and entry lines in memory and writes them in one go on Close(true); a file made by New
-// replaces its target only then, and only when every byte reached the disk.
+// replaces its target only then, and only when every byte reached the disk. Close(), the
+// destructor and a save left by an exception leave the target as it was.
 //
 // Lines of any length are read whole.
 #include <ionwright/outside/FileStream.h>
@@ -42,12 +43,17 @@ public:
     CParameterFile& operator=(const CParameterFile&) = delete;
 
     // Opens with the two mode values or-ed together; the file time and the cache stay as they are.
+    // A file read in text mode that starts with a UTF-8 byte-order mark reads without it; one
+    // saved as UTF-16 (or UTF-32) is refused, with a message that names the encoding.
     virtual int Open(CString& path, int mode, int extra);
     // Opens an existing file for reading and appending; in cache mode (re)loads the cache.
     virtual int Open(CString& path);
-    // Creates the file, or replaces it with an empty one when closed.
+    // Creates the file, or replaces it, when a Close(true) has written it completely; until then
+    // an existing file keeps its content. Fails (with the create-failure message) for a name
+    // the folder cannot hold.
     virtual int New(CString& path);
-    // Closes without writing the pending lines, which stay.
+    // Closes without writing the pending lines, which stay. A file made by New is dropped: the
+    // target keeps its old content, or stays absent.
     virtual void Close();
     virtual void Flush();
     virtual int ResetStreams();
@@ -203,7 +209,10 @@ private:
     bool scanFile(const CString& name, CString& value, const char* section, const char* end);
     void loadCache();
     void loadWords();
-    bool closeStream();
+    // With `replace`, a file made by New replaces its target; without, it is dropped.
+    bool closeStream(bool replace);
+    // A file saved as UTF-16 or UTF-32 is refused with a message naming its encoding.
+    bool refuseWideText(const CString& path);
     int readValueAndFlag(const CString& name, CString* text, double* number, int& flag,
                          const char* section, const char* end);
     // Starts a line "name<delimiter>" with room for `valueRoom` more characters.
@@ -214,3 +223,28 @@ private:
     ionwright::FileInfo m_cacheSource; // the file the cache was loaded from
     std::unique_ptr<ionwright::detail::PendingLines> m_pending;
 };
+
+namespace ionwright {
+
+// Held by a writer from its New (or Open) until its Close(true) has succeeded: a writer that
+// leaves early, by an exception or a failed write, drops the lines it collected and closes
+// without writing, so the target keeps its old content and the next save starts clean.
+class UnfinishedSave {
+public:
+    explicit UnfinishedSave(CParameterFile& file) : file_(&file) {}
+    ~UnfinishedSave() {
+        if (file_) {
+            file_->discardPendingLines();
+            file_->Close();
+        }
+    }
+    UnfinishedSave(const UnfinishedSave&) = delete;
+    UnfinishedSave& operator=(const UnfinishedSave&) = delete;
+    // The save reached the disk: nothing is left to undo.
+    void finished() { file_ = nullptr; }
+
+private:
+    CParameterFile* file_;
+};
+
+} // namespace ionwright

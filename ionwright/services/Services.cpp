@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -107,6 +108,22 @@ int servicesBase() {
     return base;
 }
 
+// An installation, a test or a server standing in for one may move a server with a port to
+// another port: the "<server name>_PORT" setting, a decimal from 1 to 65535. 0 when absent.
+int portSetting(const char* name) {
+    char buffer[256];
+    std::string value = std::string(name) + "_PORT";
+    readMachineSetting(value.c_str(), buffer);
+    if (buffer[0] == 0)
+        return 0;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(buffer, &end, 10);
+    if (end == buffer || *end != 0 || errno == ERANGE || v < 1 || v > 65535)
+        return 0;
+    return int(v);
+}
+
 } // namespace
 
 extern "C" uint16_t getServicesBasePort() {
@@ -119,7 +136,9 @@ extern "C" uint16_t getServerPort(const char* serverName) {
         return noPort(serverName);
     const char* location = findLocation(serverName);
     int port = 0;
-    if (location == kHost) {
+    if (location && (port = portSetting(serverName)) != 0) {
+        return uint16_t(port);
+    } else if (location == kHost) {
         port = entry->offset + 16 * kInstanceNumber + servicesBase();
     } else if (location == kTarget) {
         port = entry->offset + kTargetBasePort;

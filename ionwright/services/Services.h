@@ -2,7 +2,9 @@
 // Server lookup: the TCP port and the machine of each named server of the instrument control
 // system. Target servers listen on 4100 plus their offset on the instrument's computer (the
 // "TARGET_NAME_1" setting); host servers on the "SERVICES_BASE" setting plus their offset on
-// this computer. Failures write a message and its source position to standard output.
+// this computer. A "<server name>_PORT" setting moves a server with a port elsewhere (a
+// stand-in server, a second installation on one machine). Failures write a message and its
+// source position to standard output.
 #include <cstdint>
 
 extern "C" {

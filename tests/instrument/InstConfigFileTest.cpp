@@ -471,4 +471,38 @@ TEST(InstConfigCommand, WritesTheConfigurationAndItsBackup) {
     EXPECT_TRUE(std::filesystem::exists(fresh + "/config.dat"));
 }
 
+// A configuration that cannot be read is neither shown as defaults nor replaced by them: its
+// passwords would go with it. --force writes the defaults over it.
+TEST(InstConfigCommand, AConfigurationItCannotReadIsKept) {
+    std::string utf16 = "\xFF\xFE";
+    for (char c : iwtest::readText(iwtest::example("config.dat")))
+        utf16 += std::string(1, c) + '\0';
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"saved as UTF-16", utf16},
+        {"empty", ""},
+        {"some other file", "[Settings]\nColour=blue\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = scratchDir();
+        iwtest::writeText(dir + "/config.dat", c.bytes);
+        auto shown = iwtest::runCli({"config", "show", "--dir", dir});
+        EXPECT_NE(shown.status, 0) << shown.out;
+        EXPECT_EQ(shown.out.find("********"), std::string::npos) << shown.out;
+        for (bool backup : {false, true}) {
+            std::vector<std::string> words = {"config", "write", "--dir", dir};
+            if (backup)
+                words.push_back("--backup");
+            EXPECT_NE(iwtest::runCli(words).status, 0);
+            EXPECT_EQ(iwtest::readText(dir + "/config.dat"), c.bytes);
+            EXPECT_FALSE(std::filesystem::exists(dir + "/config.sav"));
+        }
+        EXPECT_EQ(iwtest::runCli({"config", "write", "--dir", dir, "--force"}).status, 0);
+        EXPECT_EQ(iwtest::runCli({"config", "show", "--dir", dir}).status, 0);
+    }
+}
+
 } // namespace

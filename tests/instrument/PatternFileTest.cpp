@@ -153,6 +153,32 @@ TEST(PatternFile, WritingAnEmptyPatternLeavesTheFileAlone) {
     EXPECT_EQ(iwtest::readText(path), "1,2,3,4\n");
 }
 
+// A write that fails half way (a full disk, or a host's line writer that gives up) leaves the
+// pattern that was there, and no temporary beside it.
+TEST(PatternFile, AFailedWriteKeepsThePreviousPattern) {
+    struct GivesUp : CPatternFile {
+        int left = 3;
+        bool WriteLine(PatternPoint point) override {
+            return left-- > 0 && CPatternFile::WriteLine(point);
+        }
+    };
+    std::string dir = scratchDir();
+    std::string path = dir + "/keep.ptn";
+    writeText(path, "1,2,3,4\n");
+    GivesUp p;
+    for (int i = 0; i < 10; ++i)
+        p.AddLaserPoint(PatternPoint{double(i), 0, 1, 1});
+    EXPECT_FALSE(p.Write(CString(path)));
+    EXPECT_EQ(iwtest::readText(path), "1,2,3,4\n");
+    p.left = 100;
+    EXPECT_TRUE(p.Write(CString(path)));
+    EXPECT_EQ(iwtest::readLines(path).size(), 10u);
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
 TEST(PatternFile, OpenFailuresAreReportedWithTheName) {
     std::string dir = scratchDir();
     MessageBoxRecorder log;
@@ -223,6 +249,10 @@ TEST(PatternCommand, ShowsTheExampleAndFailsOnAMissingFile) {
     EXPECT_NE(r.out.find("     0      -4.500000      -3.000000      1      3"), std::string::npos)
         << r.out;
     EXPECT_EQ(iwtest::runCli({"pattern", "show", iwtest::scratchDir() + "/none.ptn"}).status, 1);
+    // A line that is no point ends the reading with "Error Reading File": not a success.
+    const std::string bad = iwtest::scratchDir() + "/bad.ptn";
+    writeText(bad, "1,2,3,4\nnot a point\n5,6,7,8\n");
+    EXPECT_EQ(iwtest::runCli({"pattern", "show", bad}).status, 1);
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 
@@ -155,6 +157,56 @@ TEST(ExperimentCli, SetNeverDropsEntriesSilently) {
 
     // A method whose every entry is written back needs no switch.
     EXPECT_EQ(cli("method set '" + file + "' 2 scan-time 0.75").status, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Files that are no method: every command that reads one says so and fails, and a run of one
+// records nothing.
+TEST(ExperimentCli, GarbageIsNoMethod) {
+    const std::string dir = method_test::scratchDir();
+    std::string random;
+    uint32_t x = 2463534242u;
+    for (int i = 0; i < 4096; ++i) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        random += char(x);
+    }
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("GENERAL INFORMATION\r\nFunction Count,0\r\n"))
+        utf16 += std::string(1, c) + '\0';
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {"empty.exp", ""},
+        {"random.exp", random},
+        {"longline.exp", std::string(10 * 1024 * 1024, 'x')},
+        {"utf16.exp", utf16},
+        {"notes.exp", "Shopping\nmilk,2\neggs,12\n"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = dir + "/" + f.name;
+        method_test::writeFile(path, f.text);
+        for (const char* command : {"method show", "method check", "method report"}) {
+            if (f.text.size() > 1000000 && std::string(command) != "method check")
+                continue; // the same read; a big file costs time
+            CliRun r = cli(std::string(command) + " '" + path + "'");
+            EXPECT_NE(r.status, 0) << command << "\n" << r.out;
+            EXPECT_EQ(r.out.find("0 functions read"), std::string::npos) << r.out;
+        }
+        CliRun check = cli("method check '" + path + "'");
+        if (f.text.compare(0, 2, "\xFF\xFE") == 0)
+            EXPECT_NE(check.out.find("UTF-16LE"), std::string::npos) << check.out;
+        else
+            EXPECT_NE(check.out.find("not a method"), std::string::npos) << check.out;
+        const std::string raw = dir + "/" + f.name + ".raw";
+        CliRun run = cli("acquire '" + path + "' --out '" + raw + "' --scans 5");
+        EXPECT_NE(run.status, 0) << run.out;
+        EXPECT_FALSE(std::filesystem::exists(raw));
+    }
 }
 
 } // namespace

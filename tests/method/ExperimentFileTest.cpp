@@ -18,6 +18,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -158,7 +162,7 @@ TEST_F(ExperimentFile, MethodWithFunctionsChannelsAndExtensionsReadsBackEqual) {
     EXPECT_DOUBLE_EQ(b.GetReferenceConeVoltage(), 40.0);
     EXPECT_DOUBLE_EQ(b.GetReferenceScanTime(), 0.75);
     EXPECT_EQ(b.GetReferenceCentroidAverage(), 3);
-    EXPECT_DOUBLE_EQ(b.GetReferenceSetMass(), 556.277);
+    EXPECT_DOUBLE_EQ(b.GetReferenceSetMass(), 556.2771);
     EXPECT_DOUBLE_EQ(b.GetReferenceCollisionEnergy(), 6.0);
     EXPECT_EQ(b.GetPositivePolarity(), 0);
     EXPECT_EQ(b.GetWMode(), 1);
@@ -201,6 +205,53 @@ TEST_F(ExperimentFile, MethodWithFunctionsChannelsAndExtensionsReadsBackEqual) {
     ASSERT_EQ(b.Read(const_cast<CString&>(b.GetFilePath())), 1);
     EXPECT_EQ(b.GetFilePath(), again);
     EXPECT_EQ(b.GetFunctionCount(), 3);
+}
+
+// The reference set mass and the mass range keep every digit through a save; the other numbers
+// under resource-named keys keep their six-digit form.
+TEST_F(ExperimentFile, MassesKeepTheirDigits) {
+    struct Case {
+        double mass;
+        const char* text;
+        bool exact; // nine significant digits or fewer
+    } cases[] = {
+        {556.2771, "556.2771", true},     {1221.9906, "1221.9906", true},
+        {99999.9999, "99999.9999", true}, {0.0001234, "0.0001234", true},
+        {1500.0, "1500", true},           {-42.00005, "-42.00005", true},
+        {2.5e-7, "2.5e-007", true},       {123456789012.0, "1.23456789e+011", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CBasicAcquisitionExperiment a;
+        ASSERT_EQ(a.Init(), 1);
+        a.SetReferenceSetMass(c.mass);
+        a.SetReferenceConeVoltage(40.1234567);
+        CAcquisitionFunction* f = a.CreateFunction(FunctionType(1));
+        f->SetStartMass(c.mass);
+        f->SetEndMass(c.mass);
+        f->SetScanTime(0.1234567);
+        ASSERT_GT(a.InsertFunction(f), 0);
+        CString path(dir + "/masses.exp");
+        ASSERT_EQ(a.Save(path), 1);
+
+        std::string text = method_test::readFile(path.str());
+        for (const char* key : {"Reference Set Mass", "Start Mass", "End Mass"})
+            EXPECT_NE(text.find(std::string("\n") + key + "," + c.text + "\n"), std::string::npos)
+                << key;
+        EXPECT_NE(text.find("\nReference Cone Voltage,40.1235\n"), std::string::npos);
+        EXPECT_NE(text.find("\nScan Time,0.123457\n"), std::string::npos);
+
+        const double back = std::strtod(c.text, nullptr);
+        if (c.exact) {
+            EXPECT_EQ(back, c.mass);
+        }
+        CBasicAcquisitionExperiment b;
+        ASSERT_EQ(b.Read(path), 1);
+        EXPECT_EQ(b.GetReferenceSetMass(), back);
+        ASSERT_EQ(b.GetFunctionCount(), 1);
+        EXPECT_EQ(b.GetFunction(1)->GetStartMass(), back);
+        EXPECT_EQ(b.GetFunction(1)->GetEndMass(), back);
+    }
 }
 
 TEST_F(ExperimentFile, LayoutOfTheFile) {
@@ -517,3 +568,118 @@ TEST_F(ExperimentFile, FunctionsWithTheirOwnFileObjectAreSavedWithTheMethod) {
 }
 
 } // namespace
+
+namespace {
+
+// An extension whose export fails on demand, as one that cannot reach the registry store does.
+class FailingExport : public CExperimentExtension {
+public:
+    std::string GetTypeID() const override { return "FAILING_EXPORT"; }
+    void DoImport(CCommaString&) override {}
+    void DoExport(CCommaString& data) const override {
+        if (fail)
+            throw std::runtime_error("store unusable");
+        data << 1.0;
+    }
+    bool fail = false;
+};
+
+int occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+int filesIn(const std::string& dir) {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// An exception in the middle of a save leaves the method as it was (also once the experiment
+// and its file object are gone), no temporary behind, and nothing for the next save to repeat.
+TEST_F(ExperimentFile, AnExceptionDuringSaveLeavesTheMethodWhole) {
+    const std::string path = dir + "/kept.exp";
+    CString name(path);
+    std::string before;
+    {
+        CBasicAcquisitionExperiment e;
+        buildMethod(e);
+        auto* ext = new FailingExport;
+        e.SetExperimentExtension(CountedPointer<CExperimentExtension>(ext));
+        ASSERT_EQ(e.Save(name), 1);
+        before = method_test::readFile(path);
+        ASSERT_GT(before.size(), 1000u);
+
+        ext->fail = true;
+        e.SetExperimentName("Changed");
+        EXPECT_THROW(e.Save(name), std::runtime_error);
+        EXPECT_EQ(method_test::readFile(path), before);
+        EXPECT_EQ(filesIn(dir), 1);
+
+        ext->fail = false;
+        ASSERT_EQ(e.Save(name), 1);
+        const std::string again = method_test::readFile(path);
+        EXPECT_EQ(occurrences(again, "Changed"), 1);
+        EXPECT_EQ(occurrences(again, "FAILING_EXPORT"), 1);
+        before = again;
+
+        ext->fail = true;
+        EXPECT_THROW(e.Save(name), std::runtime_error);
+    } // the file object dies with the experiment, its save unfinished
+    EXPECT_EQ(method_test::readFile(path), before);
+    EXPECT_EQ(filesIn(dir), 1);
+}
+
+// The same for a function saved on its own into an existing method.
+TEST_F(ExperimentFile, AnExceptionDuringAFunctionSaveAppendsNothing) {
+    const std::string path = dir + "/append.exp";
+    method_test::writeFile(path, "GENERAL INFORMATION\nName,x\n");
+    CParameterFile file(false);
+    CAcquisitionFunction f(&file, true);
+    f.SetFunctionType(FunctionType(1));
+    auto* ext = new CAutotuneExtension(2, 0.5, 1.5, 2.5, CParameterList());
+    f.SetFunctionExtension(CountedPointer<CFunctionExtension>(ext));
+    CString name(path);
+    ASSERT_EQ(f.Save(name, 1), 1);
+    const std::string once = method_test::readFile(path);
+    // A bad_alloc stands for any exception thrown between the first line and the close.
+    struct Throwing : CFunctionExtension {
+        std::string GetTypeID() const override { return "THROWING"; }
+        void DoImport(CCommaString&) override {}
+        void DoExport(CCommaString&) const override { throw std::bad_alloc(); }
+    };
+    f.SetFunctionExtension(CountedPointer<CFunctionExtension>(new Throwing));
+    EXPECT_ANY_THROW(f.Save(name, 2));
+    EXPECT_EQ(file.pendingLineCount(), 0);
+    EXPECT_EQ(file.IsOpen(), 0);
+    EXPECT_EQ(method_test::readFile(path), once);
+}
+
+// A file with none of a method's general entries is no method, however it parses.
+TEST_F(ExperimentFile, AFileWithoutGeneralEntriesIsNoMethod) {
+    for (const std::string text :
+         {std::string(), std::string("Shopping\nmilk,2\neggs,12\n"), std::string(3000, '\x01')}) {
+        const std::string path = dir + "/none.exp";
+        method_test::writeFile(path, text);
+        CBasicAcquisitionExperiment e;
+        CString name(path);
+        EXPECT_EQ(e.Read(name), 0);
+        EXPECT_EQ(e.GetFunctionCount(), 0);
+        ASSERT_EQ(e.GetReadIssues().size(), 1u);
+        EXPECT_NE(e.GetReadIssues()[0].problem.find("not a method"), std::string::npos);
+    }
+    // One general entry is enough to be a method, if an unusual one.
+    const std::string path = dir + "/bare.exp";
+    method_test::writeFile(path, "Experiment Name,Bare\n");
+    CBasicAcquisitionExperiment e;
+    CString name(path);
+    e.Read(name);
+    EXPECT_EQ(e.GetExperimentName(), "Bare");
+    for (const auto& issue : e.GetReadIssues())
+        EXPECT_EQ(issue.problem.find("not a method"), std::string::npos);
+}

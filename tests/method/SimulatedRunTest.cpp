@@ -1,12 +1,18 @@
 #include "DataFileSupport.h"
 
 #include <ionwright/outside/rawdata/RawDataReader.h>
+#include <ionwright/outside/shm/detail/SharedMemory.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using ionwright::SimulatedAcquisitionExperiment;
 using ionwright::SimulatedAcquisitionFunction;
@@ -169,4 +175,120 @@ TEST_F(SimulatedRun, TheCommandLineRunsShowsAndReportsAMethod) {
         out = run(std::string(cli) + bad);
         EXPECT_NE(out.find("[exit"), std::string::npos) << bad;
     }
+}
+
+namespace {
+
+struct Exit {
+    int status = -1;
+    std::string out;
+};
+
+// The tool in a child whose files may grow to `limit` bytes at most, as on a small disk.
+Exit runLimited(const std::vector<std::string>& words, rlim_t limit) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeFds[1], 1);
+        ::dup2(pipeFds[1], 2);
+        ::close(pipeFds[0]);
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
+        rlimit r{limit, limit};
+        if (limit)
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        std::vector<char*> argv;
+        std::string cli = std::getenv("IONWRIGHT_CLI");
+        argv.push_back(cli.data());
+        std::vector<std::string> copy = words;
+        for (auto& w : copy)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        ::execv(cli.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    Exit e;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0)
+        e.out.append(buf, size_t(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    e.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return e;
+}
+
+long long scansIn(const std::string& raw) {
+    ionwright::RawDataReader r;
+    if (!r.open(raw))
+        return -1;
+    long long n = 0;
+    r.forEachScan([&](const ionwright::RawScan&) {
+        ++n;
+        return true;
+    });
+    return n;
+}
+
+int entriesBeside(const std::filesystem::path& dir) {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// A disk that fills up: the run stops at the first scan the file could not take, says how many
+// are in it and fails; --force over an earlier run keeps that run until the new one is whole.
+TEST_F(SimulatedRun, AFullDiskStopsTheRunAndKeepsTheEarlierOne) {
+    const std::string method = path("m.exp"), raw = path("x.raw");
+    ASSERT_EQ(runLimited({"method", "new", method}, 0).status, 0);
+    // The share is made here: under the limit it could not be sized.
+    ionwright::shm::refreshPrefix();
+    ionwright::AcquisitionPublisher share;
+    ASSERT_TRUE(share.ok()) << share.error();
+
+    Exit full = runLimited({"acquire", method, "--out", raw, "--scans", "10000"}, 64 * 1024);
+    EXPECT_EQ(full.status, 1) << full.out;
+    EXPECT_EQ(full.out.find("acquired"), std::string::npos) << full.out;
+    const size_t at = full.out.find("after ");
+    ASSERT_NE(at, std::string::npos) << full.out;
+    const long long said = std::atoll(full.out.c_str() + at + 6);
+    EXPECT_GT(said, 0);
+    EXPECT_EQ(scansIn(raw), said) << full.out;
+
+    const std::string kept = path("kept.raw");
+    ASSERT_EQ(runLimited({"acquire", method, "--out", kept, "--scans", "5"}, 0).status, 0);
+    const int before = entriesBeside(dir_);
+    Exit over =
+        runLimited({"acquire", method, "--out", kept, "--scans", "10000", "--force"}, 64 * 1024);
+    EXPECT_EQ(over.status, 1) << over.out;
+    EXPECT_EQ(scansIn(kept), 5);
+    EXPECT_EQ(entriesBeside(dir_), before); // nothing half-made left beside it
+    Exit replaced = runLimited({"acquire", method, "--out", kept, "--scans", "7", "--force"}, 0);
+    EXPECT_EQ(replaced.status, 0) << replaced.out;
+    EXPECT_EQ(scansIn(kept), 7);
+    EXPECT_EQ(entriesBeside(dir_), before);
+}
+
+// The acquisition share a run made goes with it, unless it is asked to stay.
+TEST_F(SimulatedRun, TheToolRemovesTheShareItMade) {
+    ionwright::shm::refreshPrefix(); // this test's prefix, as the tool sees it
+    ionwright::removeAcquisitionShare();
+    const std::string method = path("m.exp");
+    ASSERT_EQ(runLimited({"method", "new", method}, 0).status, 0);
+    ASSERT_EQ(runLimited({"acquire", method, "--out", path("a.raw"), "--scans", "3"}, 0).status, 0);
+    EXPECT_FALSE(ionwright::acquisitionShareExists());
+    ASSERT_EQ(
+        runLimited({"acquire", method, "--out", path("b.raw"), "--scans", "3", "--keep-share"}, 0)
+            .status,
+        0);
+    EXPECT_TRUE(ionwright::acquisitionShareExists());
+    // One that was there before the run belongs to someone else and stays.
+    ASSERT_EQ(runLimited({"acquire", method, "--out", path("c.raw"), "--scans", "3"}, 0).status, 0);
+    EXPECT_TRUE(ionwright::acquisitionShareExists());
 }

@@ -662,3 +662,61 @@ TEST_F(Reads, LargeFileInCacheModeFindsEveryEntry) {
     EXPECT_EQ(f.FindAndReadEntry("Key 49", last), 1);
     EXPECT_EQ(last, 199049);
 }
+
+// Files saved by Windows editors: a UTF-8 byte-order mark is no part of the first line, in
+// every way of reading; UTF-16 (as Notepad and regedit save it) is refused by name, never read
+// as garbage.
+TEST_F(Reads, ByteOrderMarksOfWindowsEditors) {
+    const std::string bom = "\xEF\xBB\xBF";
+    for (bool cache : {false, true}) {
+        SCOPED_TRACE(cache ? "cache mode" : "scan mode");
+        CString p = write("bom.txt", bom + "GENERAL\r\nName,first\r\nB,2\r\n");
+        CParameterFile f(cache);
+        ASSERT_EQ(f.Open(p), 1);
+        CString v;
+        EXPECT_EQ(f.FindAndReadEntry("Name", v, "GENERAL", "B"), 1);
+        EXPECT_EQ(v, "first");
+        f.ReadBufferEntries("GENERAL", "");
+        EXPECT_EQ(f.lineBlockHeading(), "GENERAL");
+        CString bare = write("bare.txt", bom + "A,1\n");
+        ASSERT_EQ(f.Open(bare), 1);
+        EXPECT_EQ(f.FindAndReadEntry("A", v), 1);
+        EXPECT_EQ(v, "1");
+        // Appending keeps the mark where it was and the lines after it.
+        f.OutputParameter("C", 3);
+        ASSERT_TRUE(f.Close(true));
+        EXPECT_EQ(read(bare), bom + "A,1\nC,3\n");
+    }
+
+    auto utf16 = [](const std::string& text, bool little) {
+        std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (char c : text) {
+            out += little ? c : '\0';
+            out += little ? '\0' : c;
+        }
+        return out;
+    };
+    const struct {
+        std::string bytes;
+        const char* encoding;
+    } wide[] = {
+        {utf16("A,1\r\n", true), "UTF-16LE"},
+        {utf16("A,1\r\n", false), "UTF-16BE"},
+        {std::string("\xFF\xFE\0\0A\0\0\0", 8), "UTF-32LE"},
+    };
+    for (const auto& w : wide) {
+        SCOPED_TRACE(w.encoding);
+        CString p = write("wide.txt", w.bytes);
+        ionwright::MessageBoxRecorder boxes;
+        for (bool cache : {false, true}) {
+            CParameterFile f(cache);
+            EXPECT_EQ(f.Open(p), 0);
+            EXPECT_EQ(f.IsOpen(), 0);
+            EXPECT_EQ(f.Open(p, fstreamS::in, fstreamS::nocreate), 0);
+        }
+        ASSERT_EQ(boxes.count(), 4u);
+        EXPECT_NE(boxes.shown()[0].text.find(w.encoding), std::string::npos)
+            << boxes.shown()[0].text;
+        EXPECT_EQ(read(p), w.bytes);
+    }
+}

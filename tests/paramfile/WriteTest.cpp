@@ -1,9 +1,14 @@
 #include "Fixture.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 using Writes = ParamFileTest;
 
@@ -186,9 +191,10 @@ TEST_F(Writes, PendingLinesAreWrittenOnceAndOnlyByCloseTrue) {
     EXPECT_EQ(f.pendingLineCount(), 1);
     ASSERT_EQ(f.New(p), 1);
     f.OutputHeading("A");
-    f.Close(); // writes nothing, keeps the lines
-    EXPECT_EQ(read(p), "");
+    f.Close(); // writes nothing, keeps the lines, and makes no file
+    EXPECT_FALSE(std::filesystem::exists(p.GetString()));
     EXPECT_EQ(f.pendingLineCount(), 2);
+    write("once.txt", "");
     ASSERT_EQ(f.Open(p), 1);
     ASSERT_TRUE(f.Close(true));
     EXPECT_EQ(read(p), "EARLY\nA\n");
@@ -234,10 +240,26 @@ TEST_F(Writes, NewReplacesTheFileOnlyWhenClosed) {
     struct stat st {};
     ::stat(p.GetString(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0664u); // a replaced file keeps its permissions
-    // New then a close that writes nothing leaves an empty file, as a truncation would.
+    // Only a Close(true) replaces: a Close(), a destructor or a New of another file leave the
+    // file as it was, and no temporary behind.
     ASSERT_EQ(f.New(p), 1);
+    f.OutputParameter("NEWER", 3);
     f.Close();
-    EXPECT_EQ(read(p), "");
+    EXPECT_EQ(read(p), "NEW,2\n");
+    f.discardPendingLines();
+    {
+        CParameterFile g;
+        ASSERT_EQ(g.New(p), 1);
+        g.OutputParameter("GONE", 4);
+    }
+    EXPECT_EQ(read(p), "NEW,2\n");
+    ASSERT_EQ(f.New(p), 1);
+    CString other = path("other.txt");
+    ASSERT_EQ(f.New(other), 1);
+    f.Close();
+    EXPECT_EQ(read(p), "NEW,2\n");
+    EXPECT_FALSE(std::filesystem::exists(other.GetString()));
+    EXPECT_EQ(strayFiles(dir_, {"m.txt"}), 0);
 }
 
 TEST_F(Writes, FileModes) {
@@ -325,6 +347,93 @@ TEST_F(Writes, ReplacingSomethingThatIsNoFileFails) {
     EXPECT_EQ(f.New(inMissing), 0);
     EXPECT_EQ(boxes.count(), 2u);
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "folder" / "inside"));
+}
+
+// A name the folder cannot hold fails at New, with the create-failure message, not at the
+// close after everything was written.
+TEST_F(Writes, ANameTooLongForTheFileSystemFailsAtNew) {
+    ionwright::MessageBoxRecorder boxes;
+    // Folders nested deeper than a path can name, made one step at a time.
+    std::string deep;
+    int at = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < 17 && at >= 0; ++i) {
+        const std::string step(250, char('a' + i));
+        ::mkdirat(at, step.c_str(), 0755);
+        int next = ::openat(at, step.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(at);
+        at = next;
+        deep += (i ? "/" : "") + step;
+    }
+    ASSERT_GE(at, 0);
+    ::close(at);
+    const struct {
+        std::string name;
+        bool fits;
+    } cases[] = {
+        {std::string(255, 'n'), true},  // the longest name: the temporary's name is shortened
+        {std::string(256, 'n'), false}, // one more than any Linux file system holds
+        {std::string(300, 'n') + ".exp", false},
+        {deep + "/f.exp", false}, // the whole path, though every folder on it exists
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        boxes.clear();
+        CParameterFile f;
+        CString p = path(c.name);
+        if (!c.fits) {
+            EXPECT_EQ(f.New(p), 0);
+            EXPECT_EQ(f.IsOpen(), 0);
+            ASSERT_EQ(boxes.count(), 1u);
+            EXPECT_NE(boxes.shown()[0].text.find("Cannot create"), std::string::npos);
+            EXPECT_FALSE(f.Close(true));
+        } else {
+            ASSERT_EQ(f.New(p), 1);
+            f.OutputParameter("A", 1);
+            EXPECT_TRUE(f.Close(true));
+            EXPECT_EQ(read(p), "A,1\n");
+            EXPECT_EQ(boxes.count(), 0u);
+            std::filesystem::remove(p.GetString());
+        }
+        EXPECT_EQ(strayFiles(dir_, {deep.substr(0, 250)}), 0);
+    }
+}
+
+// A save killed between New and its close leaves its temporary; the next save of that target
+// removes the temporaries of processes that no longer run, and only those.
+TEST_F(Writes, TemporariesOfDeadSavesAreRemovedByTheNextSave) {
+    CString p = write("m.txt", "OLD,1\n");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CParameterFile f;
+        f.New(p);
+        f.OutputParameter("HALF", 1);
+        ::kill(::getpid(), SIGKILL); // no destructor, no close: as a power cut or kill -9
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<std::string> left;
+    for (auto& e : std::filesystem::directory_iterator(dir_))
+        if (e.path().filename() != "m.txt")
+            left.push_back(e.path().filename().string());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind(".m.txt." + std::to_string(child) + ".", 0), 0u) << left[0];
+    // Temporaries of a running process, of another target and of unknown form stay.
+    const std::string live = ".m.txt.1.0123456789abcdef.tmp";
+    const std::string other = ".n.txt." + std::to_string(child) + ".0123456789abcdef.tmp";
+    const std::string odd = ".m.txt.notapid.tmp";
+    for (const auto& n : {live, other, odd})
+        write(n, "x");
+    EXPECT_EQ(read(p), "OLD,1\n");
+    CParameterFile f;
+    ASSERT_EQ(f.New(p), 1);
+    f.OutputParameter("NEW", 2);
+    ASSERT_TRUE(f.Close(true));
+    EXPECT_EQ(read(p), "NEW,2\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / left[0]));
+    EXPECT_EQ(strayFiles(dir_, {"m.txt", live, other, odd}), 0);
 }
 
 TEST_F(Writes, ReadOnlyFolderFailsForOrdinaryUsers) {

@@ -183,11 +183,18 @@ TEST_F(FileStream, TruncationReplacesAtCloseAndFailuresKeepTheTarget) {
         EXPECT_EQ(read(p), "new\n");
     }
     {
-        // A stream dropped without close still replaces (the destructor closes).
+        // A stream dropped without close (unwinding past a half-made file) replaces nothing.
         fstreamS s(p.c_str(), fstreamS::out | fstreamS::trunc);
         s << "third\n";
     }
-    EXPECT_EQ(read(p), "third\n");
+    EXPECT_EQ(read(p), "new\n");
+    {
+        fstreamS s(p.c_str(), fstreamS::out | fstreamS::trunc);
+        s << "fourth\n";
+        s.abandon();
+        EXPECT_FALSE(s.is_open());
+    }
+    EXPECT_EQ(read(p), "new\n");
     // A target that turned into a folder before the close cannot be replaced.
     const std::string d = path("d");
     {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 
@@ -118,4 +119,18 @@ TEST_F(CliTest, SimulateRunsAndRefusesBadDefinitions) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find("cannot open"), std::string::npos);
     EXPECT_EQ(cli("simulate --instrument " + example + " --seconds -1").status, 2);
+    // A folder, and a definition without one property, are no instrument to run.
+    const std::string home = std::getenv("IONWRIGHT_HOME");
+    std::filesystem::create_directories(home);
+    CliRun folder = cli("simulate --instrument '" + home + "' --seconds 0");
+    EXPECT_EQ(folder.status, 1) << folder.out;
+    EXPECT_NE(folder.out.find("is a folder"), std::string::npos) << folder.out;
+    const std::string empty = home + "/no-properties.ini";
+    if (FILE* f = std::fopen(empty.c_str(), "w")) {
+        std::fputs("[instrument]\nname = Hollow\n", f);
+        std::fclose(f);
+    }
+    CliRun none = cli("simulate --instrument '" + empty + "' --seconds 0");
+    EXPECT_EQ(none.status, 1) << none.out;
+    EXPECT_NE(none.out.find("defines no properties"), std::string::npos) << none.out;
 }

@@ -88,6 +88,28 @@ TEST_F(ServicesTest, ServicesBaseMovesHostPorts) {
     EXPECT_EQ(getServicesBasePort(), 40000);
 }
 
+TEST_F(ServicesTest, PortSettingMovesOneServer) {
+    struct Case {
+        const char* value;
+        uint16_t port;
+    } cases[] = {
+        {"40123", 40123}, {"1", 1},     {"65535", 65535}, {"0", 4108},
+        {"65536", 4108},  {"-5", 4108}, {"abc", 4108},    {"4000x", 4108},
+    };
+    for (const auto& c : cases) {
+        writeMachineSetting("PRM_MGR_T_PORT", c.value);
+        EXPECT_EQ(getServerPort("PRM_MGR_T"), c.port) << c.value;
+        EXPECT_EQ(getServerPort("PRM_MGR_H"), 1249) << "only the named server moves";
+    }
+    writeMachineSetting("ACQM_H_PORT", "5000");
+    EXPECT_EQ(getServerPort("ACQM_H"), 5000);
+    // A server without a port keeps having none.
+    writeMachineSetting("VAC_CTLR_PORT", "5000");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(getServerPort("VAC_CTLR"), 0);
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(ServicesTest, UnknownServersAndMissingTargetName) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(getServerPort("NOBODY"), 0);

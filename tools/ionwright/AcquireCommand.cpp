@@ -2,6 +2,7 @@
 #include "Command.h"
 
 #include <ionwright/method/AcquisitionSimulator.h>
+#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 
 #include <cerrno>
 #include <cmath>
@@ -17,7 +18,7 @@ namespace {
 using namespace ionwright::cli;
 
 const char* kUsage = "usage: ionwright acquire METHOD --out FILE.raw [--seconds S | --scans N] "
-                     "[--lock-mass] [--sample N] [--points N] [--force]";
+                     "[--lock-mass] [--sample N] [--points N] [--force] [--keep-share]";
 
 bool number(const std::string& text, double& v) {
     errno = 0;
@@ -70,6 +71,7 @@ int acquire(const Args& input) {
     bool havePoints = takeOption(args, "--points", points);
     bool lockMass = takeFlag(args, "--lock-mass");
     bool force = takeFlag(args, "--force");
+    bool keepShare = takeFlag(args, "--keep-share");
     if (args.size() != 1 || !haveOut || out.empty() || (haveSeconds && haveScans))
         return fail(kUsage, 2);
 
@@ -115,10 +117,15 @@ int acquire(const Args& input) {
     ProgressBar bar(isatty(STDERR_FILENO) == 1);
     ionwright::SimulationResult result;
     std::string error;
+    // The share this run makes (megabytes of shared memory) goes with it; one that was there
+    // before belongs to whoever made it.
+    const bool shareWasThere = ionwright::acquisitionShareExists();
     bool ok = ionwright::runSimulatedAcquisition(
         experiment, writer, options, result, error,
         [&](double fraction) { bar.show(fraction, result.scans); });
     bar.done();
+    if (!shareWasThere && !keepShare)
+        ionwright::removeAcquisitionShare();
     int closed = writer.Close();
     if (!ok)
         return fail(error);
@@ -142,10 +149,10 @@ int acquire(const Args& input) {
     return 0;
 }
 
-const Register
-    reg({"acquire",
-         "  acquire METHOD --out FILE.raw [--seconds S | --scans N] [--lock-mass]\n"
-         "          [--sample N] [--points N] [--force]   a simulated run into a raw file",
-         acquire});
+const Register reg({"acquire",
+                    "  acquire METHOD --out FILE.raw [--seconds S | --scans N] [--lock-mass]\n"
+                    "          [--sample N] [--points N] [--force] [--keep-share]\n"
+                    "                         a simulated run into a raw file",
+                    acquire});
 
 } // namespace

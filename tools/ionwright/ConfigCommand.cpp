@@ -116,6 +116,9 @@ int show(Args args) {
     CString path = CMSDefinitions::GetDefaultConfigFilepath();
     if (!config.Read())
         return fail("cannot read the configuration file " + path.str());
+    // Defaults shown for a file that is no configuration would pass for its content.
+    if (config.entriesRead() == 0)
+        return fail(path.str() + ": not a configuration: it holds none of its entries");
     std::printf("%s\n", path.GetString());
     for (const auto& f : config.fields())
         printField(f, "");
@@ -129,14 +132,21 @@ int show(Args args) {
 
 int write(Args args) {
     bool backup = takeFlag(args, "--backup");
+    bool force = takeFlag(args, "--force");
     applyDir(args);
     if (!args.empty())
         return fail("config write: unexpected argument " + args[0], 2);
     CInstConfigFile config;
     CString path = CMSDefinitions::GetDefaultConfigFilepath();
-    // Without a configuration yet, the defaults are written.
-    if (fileExists(path) && !config.Read())
-        return fail("cannot read the configuration file " + path.str());
+    // Without a configuration yet, the defaults are written. A file that is there but could not
+    // be read is not replaced by defaults unless asked: its passwords would be lost with it.
+    if (fileExists(path)) {
+        bool read = config.Read() && config.entriesRead() > 0;
+        // Such a read changed no field: --force writes the defaults.
+        if (!read && !force)
+            return fail("cannot read the configuration file " + path.str() +
+                        "; nothing was written (--force writes the defaults over it)");
+    }
     CString target = backup ? CMSDefinitions::GetDefaultConfigBackupFilepath() : path;
     makeDirs(mapPath(target.str()).substr(0, mapPath(target.str()).find_last_of('/')));
     int ok = backup ? config.WriteBackupFile() : config.Write();
@@ -163,7 +173,9 @@ int run(const Args& args) {
 static Register
     reg({"config",
          "  config show [--dir DIR]             every configuration entry and value\n"
-         "  config write [--backup] [--dir DIR] rewrite the configuration (or its backup)",
+         "  config write [--backup] [--dir DIR] [--force]\n"
+         "                                      rewrite the configuration (or its backup); a\n"
+         "                                      file it cannot read is kept unless --force",
          run});
 
 } // namespace ionwright::cli

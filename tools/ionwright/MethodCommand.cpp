@@ -67,7 +67,12 @@ bool entriesOf(const std::string& path, std::set<std::string>& entries) {
     if (!in)
         return false;
     std::string line, heading;
+    bool first = true;
     while (std::getline(in, line)) {
+        // The library reads past a UTF-8 byte-order mark; so must this list.
+        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            line.erase(0, 3);
+        first = false;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty())

@@ -148,5 +148,11 @@ static ionwright::cli::Register reg({"paramfile",
                                      "absent\n"
                                      "  paramfile demo FILE    write a file with every kind of "
                                      "entry",
-                                     paramfile});
+                                     paramfile, "",
+                                     "  --delim C              the character between name and "
+                                     "value (default ,)\n"
+                                     "  --section S            look from heading S on\n"
+                                     "  --end E                stop at heading E\n"
+                                     "  --cache                read the whole file once (cache "
+                                     "mode) instead of scanning"});
 } // namespace

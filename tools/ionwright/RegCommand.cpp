@@ -1,6 +1,7 @@
 // ionwright reg: reads and changes the registry store, and moves it in and out as .reg text.
 #include "Command.h"
 
+#include <ionwright/outside/FileStream.h>
 #include <ionwright/platform/Paths.h>
 #include <ionwright/platform/registry/RegFile.h>
 #include <ionwright/platform/registry/Registry.h>
@@ -82,6 +83,31 @@ LONG readValue(HKEY key, const std::string& name, DWORD& type, std::string& data
     return rc;
 }
 
+// Calls `out` with each value of the key as a .reg value line ("name"=data, @=data for the
+// default value); the exit status.
+template <class Out> int eachValue(HKEY key, const std::string& keyText, Out out) {
+    for (DWORD i = 0;; ++i) {
+        std::vector<char> name(16384);
+        DWORD nameSize = DWORD(name.size()), type = 0, size = 0;
+        LONG rc = RegEnumValueA(key, i, name.data(), &nameSize, nullptr, &type, nullptr, &size);
+        if (rc == ERROR_NO_MORE_ITEMS)
+            return 0;
+        if (rc)
+            return fail(keyText + ": " + errorText(rc));
+        std::string n(name.data(), nameSize), data;
+        if ((rc = readValue(key, n, type, data)))
+            return fail(keyText + ": " + errorText(rc));
+        std::string escaped;
+        for (char c : n) {
+            if (c == '\\' || c == '"')
+                escaped += '\\';
+            escaped += c;
+        }
+        out((n.empty() ? "@" : "\"" + escaped + "\"") + "=" +
+            regValueData(type, data, RegFileFormat::Version5));
+    }
+}
+
 int get(const Args& a) {
     if (a.empty() || a.size() > 2)
         return fail("usage: ionwright reg get HIVE\\PATH [VALUE]", 2);
@@ -110,28 +136,7 @@ int get(const Args& a) {
         return 0;
     }
     // Every value of the key, one .reg value line each.
-    for (DWORD i = 0;; ++i) {
-        std::vector<char> name(16384);
-        DWORD nameSize = DWORD(name.size()), type = 0, size = 0;
-        LONG rc =
-            RegEnumValueA(key.get(), i, name.data(), &nameSize, nullptr, &type, nullptr, &size);
-        if (rc == ERROR_NO_MORE_ITEMS)
-            break;
-        if (rc)
-            return fail(a[0] + ": " + errorText(rc));
-        std::string n(name.data(), nameSize), data;
-        if ((rc = readValue(key.get(), n, type, data)))
-            return fail(a[0] + ": " + errorText(rc));
-        std::string escaped;
-        for (char c : n) {
-            if (c == '\\' || c == '"')
-                escaped += '\\';
-            escaped += c;
-        }
-        std::cout << (n.empty() ? "@" : "\"" + escaped + "\"") << "="
-                  << regValueData(type, data, RegFileFormat::Version5) << "\n";
-    }
-    return 0;
+    return eachValue(key.get(), a[0], [](const std::string& line) { std::cout << line << "\n"; });
 }
 
 int set(Args a) {
@@ -183,9 +188,10 @@ int list(const Args& a) {
             break;
         if (rc)
             return fail(a[0] + ": " + errorText(rc));
-        std::cout << std::string(name, size) << "\n";
+        std::cout << "key\t" << std::string(name, size) << "\n";
     }
-    return 0;
+    return eachValue(key.get(), a[0],
+                     [](const std::string& line) { std::cout << "value\t" << line << "\n"; });
 }
 
 int del(const Args& a) {
@@ -232,10 +238,10 @@ int exportKey(Args a) {
         std::cout << text;
         return 0;
     }
-    std::ofstream out(mapPath(a[1]), std::ios::binary | std::ios::trunc);
+    // Replaced only when the whole export reached the disk.
+    fstreamS out(a[1].c_str(), fstreamS::out | fstreamS::trunc | fstreamS::binary);
     out << text;
-    out.close();
-    if (!out)
+    if (!out.is_open() || !out.close())
         return fail("cannot write " + a[1]);
     return 0;
 }
@@ -260,18 +266,22 @@ int reg(const Args& args) {
     return fail("unknown reg command: " + sub, 2);
 }
 
-Register r({"reg",
-            "  reg get KEY [VALUE]    a value's data, or every value of the key as .reg lines\n"
-            "  reg set KEY VALUE DATA [--dword]\n"
-            "                         stores a string (or a 32-bit number), creating the key\n"
-            "  reg list KEY           the key's sub keys\n"
-            "  reg delete KEY [VALUE] deletes a value, or the key with all below it\n"
-            "  reg import FILE.reg    applies a .reg file, all of it or nothing\n"
-            "  reg export KEY [FILE.reg] [--regedit4]\n"
-            "                         writes the key and all below it as .reg text\n"
-            "                         KEY is HKLM\\path or HKCU\\path (or the hives' long names);\n"
-            "                         VALUE \"\" is the key's default value",
-            reg});
+Register
+    r({"reg",
+       "  reg get KEY [VALUE]    a value's data, or every value of the key as .reg lines\n"
+       "  reg set KEY VALUE DATA [--dword]\n"
+       "                         stores a string (or a 32-bit number), creating the key\n"
+       "  reg list KEY           the key's sub keys (\"key\" TAB name) and values\n"
+       "                         (\"value\" TAB .reg value line)\n"
+       "  reg delete KEY [VALUE] deletes a value, or the key with all below it\n"
+       "  reg import FILE.reg    applies a .reg file, all of it or nothing\n"
+       "  reg export KEY [FILE.reg] [--regedit4]\n"
+       "                         writes the key and all below it as .reg text",
+       reg, "",
+       "  --dword                DATA is a 32-bit number, decimal or 0x hexadecimal\n"
+       "  --regedit4             the older REGEDIT4 form (8-bit text) instead of version 5\n"
+       "  KEY is HKLM\\path or HKCU\\path, or with the long hive names (HKEY_CURRENT_USER\\path);\n"
+       "  VALUE \"\" is the key's default value."});
 
 } // namespace
 } // namespace ionwright::cli

@@ -100,9 +100,10 @@ int run(const Args& all) {
 
 } // namespace
 
-static Register reg({"samplelist",
-                     "  samplelist show [N] [--file FILE]   the sample list (sample N of several)\n"
-                     "  samplelist count [--file FILE]      the number of samples in the list",
-                     run});
+static Register
+    reg({"samplelist",
+         "  samplelist show [N] [--file FILE]   the sample list (sample N of several)\n"
+         "  samplelist count [--file FILE]      the number of samples in the list",
+         run, "", "  --file FILE            this sample list file instead of the installation's"});
 
 } // namespace ionwright::cli

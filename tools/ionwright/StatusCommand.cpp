@@ -102,4 +102,7 @@ static Register reg({"status",
                          if (!args.empty() && args[0] == "set")
                              return set(Args(args.begin() + 1, args.end()));
                          return fail("usage: ionwright status get|set ...", 2);
-                     }});
+                     },
+                     "",
+                     "  --int|--float|--string store VALUE as that kind; without one, the\n"
+                     "                         value's own form decides (integer, float, text)"});

@@ -99,5 +99,10 @@ private:
 bool isOpenOn(CParameterFile& file, const CString& path);
 // Writes the pending lines and closes; false when they did not all reach the disk.
 bool closeWriting(CParameterFile& file);
+// A mass or m/z value under a resource-named key: the general notation of the other numbers,
+// but with 9 significant digits, since lock-mass and reference correction work at 0.2 to 2 ppm
+// and six digits drop the fourth decimal above m/z 100. Not written near the not-in-file value,
+// as any double.
+void outputMass(CParameterFile& file, UINT nameId, double mass);
 
 } // namespace ionwright::method_keys

@@ -28,6 +28,8 @@ public:
         file_.SetLastEntryError(CString());
         int result = read();
         CString missing = file_.GetLastEntryError();
+        if (missing.IsEmpty())
+            ++present_;
         if (!missing.IsEmpty()) {
             lastMissing_ = missing;
             if (!optional) {
@@ -76,6 +78,8 @@ public:
             sink_->AddReadIssue(section_, entry, problem);
     }
 
+    // Entries the file held (read or not), of those asked for so far.
+    int present() const { return present_; }
     CParameterFile& file() { return file_; }
     const char* section() const { return section_; }
     const char* end() const { return end_; }
@@ -87,6 +91,7 @@ private:
     CAcquisitionExperiment* sink_;
     CString savedError_;
     CString lastMissing_;
+    int present_ = 0;
 };
 
 } // namespace ionwright

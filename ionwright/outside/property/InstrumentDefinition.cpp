@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -38,9 +39,15 @@ struct GaugeCurve {
     GaugeKind kind;
 };
 constexpr GaugeCurve kGaugeKinds[] = {
-    {"penning", GaugeKind::Penning},  {"pirani", GaugeKind::Pirani},
-    {"pirani-m", GaugeKind::PiraniM}, {"relay-pirani", GaugeKind::RelayPirani},
-    {"ion", GaugeKind::Ion},          {"pressure", GaugeKind::Pressure},
+    {"penning", GaugeKind::Penning},
+    {"pirani", GaugeKind::Pirani},
+    {"pirani-m", GaugeKind::PiraniM},
+    {"relay-pirani", GaugeKind::RelayPirani},
+    {"ion", GaugeKind::Ion},
+    {"pressure", GaugeKind::Pressure},
+    {"relay-ion", GaugeKind::RelayIon},
+    {"exp-chamber-pirani", GaugeKind::ExpChamberPirani},
+    {"calder-pirani", GaugeKind::CalderPirani},
 };
 
 std::string trim(const std::string& s) {
@@ -334,6 +341,17 @@ bool parseInstrumentDefinition(const std::string& text, InstrumentDefinition& ou
                 g.enableCommand = value;
             else if (key == "disable")
                 g.disableCommand = value;
+            else if (key == "strike_time")
+                ok = toDouble(value, g.strikeTime) && g.strikeTime >= 0;
+            else if (key == "interlock") {
+                auto parts = splitList(value);
+                ok = parts.size() == 3 && !parts[0].empty() && toDouble(parts[1], g.interlockLow) &&
+                     toDouble(parts[2], g.interlockHigh) && g.interlockLow <= g.interlockHigh;
+                if (ok)
+                    g.interlock = parts[0];
+            } else if (key == "drift")
+                ok = toPair(value, g.driftAmplitude, g.driftPeriod) && g.driftAmplitude >= 0 &&
+                     g.driftAmplitude < 1 && g.driftPeriod > 0;
             else
                 return fail("unknown key for a gauge: " + key);
         }
@@ -405,7 +423,8 @@ bool validateInstrumentDefinition(const InstrumentDefinition& def, std::string& 
             !need(g, g.gaugeTripSetting, PropertyKind::Setting, "gauge_trip_setting", true) ||
             !need(g, g.processTripSetting, PropertyKind::Setting, "process_trip_setting", true) ||
             !need(g, g.enableCommand, PropertyKind::Command, "enable", true) ||
-            !need(g, g.disableCommand, PropertyKind::Command, "disable", true))
+            !need(g, g.disableCommand, PropertyKind::Command, "disable", true) ||
+            !need(g, g.interlock, PropertyKind::Readback, "interlock", true))
             return false;
         for (const auto& other : def.properties) {
             if (other.symbol == g.readback && !other.follows.empty()) {
@@ -419,13 +438,23 @@ bool validateInstrumentDefinition(const InstrumentDefinition& def, std::string& 
 
 bool loadInstrumentDefinition(const std::string& path, InstrumentDefinition& out,
                               std::string& error) {
-    std::ifstream f(mapPath(path), std::ios::binary);
+    const std::string mapped = mapPath(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(mapped, ec)) {
+        error = path + " is a folder, not an instrument definition";
+        return false;
+    }
+    std::ifstream f(mapped, std::ios::binary);
     if (!f) {
         error = "cannot open " + path;
         return false;
     }
     std::ostringstream ss;
     ss << f.rdbuf();
+    if (f.bad()) {
+        error = "cannot read " + path;
+        return false;
+    }
     if (!parseInstrumentDefinition(ss.str(), out, error)) {
         error = path + ": " + error;
         return false;
@@ -477,6 +506,12 @@ double gaugeRawFromPressure(GaugeKind kind, double pressure, double ionOffset) {
         return (std::log10(pressure) + ionOffset) / 0.02;
     case GaugeKind::Pressure:
         return pressure;
+    case GaugeKind::RelayIon:
+        return (std::log10(pressure) + ionOffset) / 0.024;
+    case GaugeKind::ExpChamberPirani:
+        return pressure / (0.0009765625 * 12.363);
+    case GaugeKind::CalderPirani:
+        return std::log10(pressure) + 6.0;
     }
     return pressure;
 }
@@ -495,6 +530,12 @@ double gaugePressureFromRaw(GaugeKind kind, double raw, double ionOffset) {
         return std::pow(10.0, 0.02 * raw - ionOffset);
     case GaugeKind::Pressure:
         return raw;
+    case GaugeKind::RelayIon:
+        return std::pow(10.0, 0.024 * raw - ionOffset);
+    case GaugeKind::ExpChamberPirani:
+        return raw * 0.0009765625 * 12.363;
+    case GaugeKind::CalderPirani:
+        return std::pow(10.0, raw - 6.0);
     }
     return raw;
 }

@@ -44,7 +44,17 @@ struct PropertyDefinition {
     std::vector<std::pair<std::string, double>> sets;
 };
 
-enum class GaugeKind { Penning, Pirani, PiraniM, RelayPirani, Ion, Pressure };
+enum class GaugeKind {
+    Penning,
+    Pirani,
+    PiraniM,
+    RelayPirani,
+    Ion,
+    Pressure,
+    RelayIon,         // 10^(0.024 v - offset)
+    ExpChamberPirani, // counts of a 10-bit converter: v / 1024 x 12.363 mbar
+    CalderPirani,     // 10^(v - 6)
+};
 const char* gaugeKindName(GaugeKind kind);
 
 struct GaugeDefinition {
@@ -71,6 +81,18 @@ struct GaugeDefinition {
     double ionOffset = 0.0; // the ion gauge's offset
     std::string enableCommand;
     std::string disableCommand;
+    // A switched-on gauge strikes for this long (status category 4, its status text) before
+    // it reads.
+    double strikeTime = 0.0;
+    // The controller keeps the gauge off while this readback is outside [low, high] (another
+    // gauge's reading, typically), and switches it off when the reading leaves the range.
+    std::string interlock;
+    double interlockLow = 0.0;
+    double interlockHigh = 0.0;
+    // A slow relative swing of the pressure (amplitude, period in seconds) on top of the noise,
+    // so that a live window visibly moves once the chamber has pumped down.
+    double driftAmplitude = 0.0;
+    double driftPeriod = 0.0;
 };
 
 struct InstrumentDefinition {

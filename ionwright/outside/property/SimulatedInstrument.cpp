@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace ionwright {
 
@@ -22,6 +23,11 @@ bool SimulatedInstrument::startFile(const std::string& path, std::string& error)
 }
 
 bool SimulatedInstrument::start(const InstrumentDefinition& def, std::string& error) {
+    // Nothing to read back, set or watch: a run of it would look like a working instrument.
+    if (def.properties.empty()) {
+        error = "the instrument \"" + def.name + "\" defines no properties";
+        return false;
+    }
     stopThread();
     auto& dir = PropertyDirectory::instance();
     if (!dir.load(def, error, true))
@@ -58,8 +64,9 @@ bool SimulatedInstrument::start(const InstrumentDefinition& def, std::string& er
     }
     for (size_t i = 0; i < def_.gauges.size(); ++i) {
         const auto& g = def_.gauges[i];
+        RIOPropertyTag* interlock = g.interlock.empty() ? nullptr : dir.find(g.interlock);
         gauges_.push_back({&g, int(i), dir.find(g.readback), dir.find(g.status), g.pressure,
-                           g.enableCommand.empty(), -1});
+                           g.enableCommand.empty(), -1, -1e300, interlock});
     }
     started_ = true;
     // Every value is published once, so clients see a transfer from the running instrument.
@@ -143,26 +150,52 @@ void SimulatedInstrument::takeWrites() {
         for (auto& g : gauges_) {
             bool enable = w.symbol == g.def->enableCommand;
             bool disable = w.symbol == g.def->disableCommand;
-            if ((enable && !g.on) || (disable && g.on)) {
-                g.on = enable;
-                publishGauge(g, true);
+            if (enable && !g.on) {
+                if (interlockHolds(g))
+                    switchGauge(g, true, "on");
+                else
+                    emit(Event::Gauge, g.def->symbol, 0.0, "interlocked");
+            } else if (disable && g.on) {
+                switchGauge(g, false, "off");
             }
         }
     }
 }
 
+bool SimulatedInstrument::interlockHolds(const Gauge& g) const {
+    if (!g.interlock)
+        return true;
+    double v = rioPropertyGetLastTransferVal(g.interlock);
+    return v >= g.def->interlockLow && v <= g.def->interlockHigh;
+}
+
+void SimulatedInstrument::switchGauge(Gauge& g, bool on, const char* why) {
+    g.on = on;
+    if (on)
+        g.onSince = time_;
+    publishGauge(g, true);
+    if (std::string(why) != (on ? "on" : "off"))
+        emit(Event::Gauge, g.def->symbol, 0.0, why);
+}
+
 void SimulatedInstrument::publishGauge(Gauge& g, bool force) {
     auto& dir = PropertyDirectory::instance();
-    double p = std::max(g.pressure * (1.0 + noise(g.def->noise)), 1e-15);
+    double swing = 0.0;
+    if (g.def->driftAmplitude > 0 && g.def->driftPeriod > 0)
+        swing =
+            g.def->driftAmplitude * std::sin(2.0 * std::numbers::pi * time_ / g.def->driftPeriod);
+    double p = std::max(g.pressure * (1.0 + swing) * (1.0 + noise(g.def->noise)), 1e-15);
     double value = g.def->logScale ? std::log10(p) : p;
+    bool striking = g.on && time_ - g.onSince < g.def->strikeTime;
+    bool reading = g.on && !striking;
     dir.setGaugeValue(g.index, value);
-    dir.publish(g.readback, g.on ? gaugeRawFromPressure(g.def->kind, p, g.def->ionOffset) : 0.0,
+    dir.publish(g.readback, reading ? gaugeRawFromPressure(g.def->kind, p, g.def->ionOffset) : 0.0,
                 kNoIonMode);
-    int category = g.on ? 0 : kGaugeStatusOff;
+    int category = reading ? 0 : striking ? kGaugeStatusMessage : kGaugeStatusOff;
     if (force || category != g.category) {
         g.category = category;
         dir.publish(g.status, category);
-        emit(Event::Gauge, g.def->symbol, value, g.on ? "on" : "off");
+        emit(Event::Gauge, g.def->symbol, value, reading ? "on" : striking ? "striking" : "off");
     }
 }
 
@@ -208,7 +241,10 @@ void SimulatedInstrument::stepOnce(double dt) {
         double k = g.def->timeConstant > 0 ? 1.0 - std::exp(-dt / g.def->timeConstant) : 1.0;
         double lp = std::log(g.pressure), lt = std::log(g.def->target);
         g.pressure = std::exp(lp + (lt - lp) * k);
-        publishGauge(g, false);
+        if (g.on && !interlockHolds(g))
+            switchGauge(g, false, "tripped");
+        else
+            publishGauge(g, false);
     }
 }
 

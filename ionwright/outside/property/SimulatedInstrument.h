@@ -71,6 +71,8 @@ private:
         double pressure;
         bool on;
         int category;
+        double onSince;            // simulated time the gauge was switched on
+        RIOPropertyTag* interlock; // readback that must be in range while the gauge runs
     };
 
     void stepOnce(double dt);
@@ -78,6 +80,8 @@ private:
     void emit(Event::Kind kind, const std::string& symbol, double value, std::string text = {});
     double noise(double sd);
     void publishGauge(Gauge& g, bool force);
+    bool interlockHolds(const Gauge& g) const;
+    void switchGauge(Gauge& g, bool on, const char* why);
 
     mutable std::mutex mutex_;
     InstrumentDefinition def_;

@@ -6,10 +6,13 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,6 +136,71 @@ std::string stemOf(const std::string& folder) {
     return s;
 }
 
+// "<parent>/.<name>.<pid>.XXXXXX": where a run that replaces another one is written.
+bool makeWorkFolder(const std::string& folder, std::string& work) {
+    const size_t slash = folder.rfind('/');
+    const std::string parent =
+        slash == std::string::npos ? "." : folder.substr(0, slash ? slash : 1);
+    std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    if (name.size() > 200)
+        name.resize(200);
+    std::string pattern = parent + "/." + name + "." + std::to_string(::getpid()) + ".XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return false;
+    work = pattern;
+    return true;
+}
+
+// Folders of replacing runs whose process died before its close; the earlier run they were
+// to replace is still in place.
+void removeDeadRuns(const std::string& folder) {
+    const size_t slash = folder.rfind('/');
+    const std::string parent =
+        slash == std::string::npos ? "." : folder.substr(0, slash ? slash : 1);
+    std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    if (name.size() > 200)
+        name.resize(200);
+    const std::string stem = "." + name + ".";
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(parent, ec)) {
+        const std::string n = e.path().filename().string();
+        if (n.size() <= stem.size() + 7 || n.compare(0, stem.size(), stem) != 0)
+            continue;
+        const std::string rest = n.substr(stem.size()); // "<pid>.XXXXXX"
+        const size_t dot = rest.find('.');
+        if (dot == std::string::npos || dot == 0 || rest.size() - dot - 1 != 6 ||
+            rest.find_first_not_of("0123456789") < dot)
+            continue;
+        const long pid = std::strtol(rest.c_str(), nullptr, 10);
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        std::error_code rc;
+        if (e.is_directory(rc) && !e.is_symlink(rc))
+            std::filesystem::remove_all(e.path(), rc);
+    }
+}
+
+// Puts the new run in the old one's place at once, leaving the old one at `fresh`; where the
+// file system cannot exchange two names, the old run steps aside first and `leftover` names it.
+bool swapFolders(const std::string& fresh, const std::string& old, std::string& leftover) {
+    leftover = fresh;
+    if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, old.c_str(), RENAME_EXCHANGE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    const std::string aside = fresh + ".old";
+    if (::rename(old.c_str(), aside.c_str()) != 0)
+        return false;
+    if (::rename(fresh.c_str(), old.c_str()) != 0) {
+        int e = errno;
+        ::rename(aside.c_str(), old.c_str());
+        errno = e;
+        return false;
+    }
+    leftover = aside;
+    return true;
+}
+
 } // namespace
 
 int CGenDataFileFunctionHandle::GetFunction(CGenDataFileFunction*& pFunction) const {
@@ -165,6 +233,9 @@ int CGenDataFile::Open(const char* szPath, bool bReplace) {
     if (!szPath || !*szPath)
         return fail(ErrorArgument, "no raw data file name");
     std::string folder = mapPath(szPath);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    std::string work = folder;
     struct stat st;
     if (::stat(folder.c_str(), &st) == 0) {
         if (!S_ISDIR(st.st_mode))
@@ -173,21 +244,37 @@ int CGenDataFile::Open(const char* szPath, bool bReplace) {
             exists(joinPath(folder, raw::ScansFile)) || exists(joinPath(folder, raw::HeaderFile));
         if (holdsRun && !bReplace)
             return fail(ErrorExists, folder + " already holds a run");
+        if (holdsRun) {
+            // The earlier run stays until this one is closed complete; the new one grows in a
+            // folder beside it.
+            removeDeadRuns(folder);
+            if (!makeWorkFolder(folder, work))
+                return fail(ErrorIO, "cannot create a folder beside " + folder + ": " +
+                                         std::strerror(errno));
+            ::chmod(work.c_str(), st.st_mode & 07777);
+        }
     } else if (!makeDirs(folder)) {
         return fail(ErrorIO, "cannot create " + folder + ": " + std::strerror(errno));
     }
 
-    std::string scans = joinPath(folder, raw::ScansFile);
-    std::string analog = joinPath(folder, raw::AnalogScansFile);
+    std::string scans = joinPath(work, raw::ScansFile);
+    std::string analog = joinPath(work, raw::AnalogScansFile);
     int flags = O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC;
+    auto abandon = [&](int code, const std::string& why) {
+        if (work != folder) {
+            std::error_code ec;
+            std::filesystem::remove_all(work, ec);
+        }
+        return fail(code, why);
+    };
     int sfd = ::open(scans.c_str(), flags, 0644);
     if (sfd < 0)
-        return fail(ErrorIO, "cannot create " + scans + ": " + std::strerror(errno));
+        return abandon(ErrorIO, "cannot create " + scans + ": " + std::strerror(errno));
     int afd = ::open(analog.c_str(), flags, 0644);
     if (afd < 0) {
         int e = errno;
         ::close(sfd);
-        return fail(ErrorIO, "cannot create " + analog + ": " + std::strerror(e));
+        return abandon(ErrorIO, "cannot create " + analog + ": " + std::strerror(e));
     }
 
     auto fileHeader = [](const char* magic) {
@@ -199,9 +286,12 @@ int CGenDataFile::Open(const char* szPath, bool bReplace) {
         return b;
     };
     path_ = folder;
+    work_ = work;
     scanFd_ = sfd;
     analogFd_ = afd;
     scans_ = 0;
+    failedStores_ = 0;
+    firstFailure_.clear();
     scansTorn_ = analogTorn_ = false;
     if (texts_[AcquiredName].empty())
         texts_[AcquiredName] = raw::flattenText(stemOf(folder).c_str());
@@ -218,10 +308,10 @@ int CGenDataFile::Open(const char* szPath, bool bReplace) {
         scanFd_ = analogFd_ = -1;
         ::unlink(scans.c_str());
         ::unlink(analog.c_str());
-        ::unlink(joinPath(folder, raw::HeaderFile).c_str());
-        ::unlink(joinPath(folder, raw::FunctionsFile).c_str());
+        ::unlink(joinPath(work, raw::HeaderFile).c_str());
+        ::unlink(joinPath(work, raw::FunctionsFile).c_str());
         dirty_ = true;
-        return fail(ErrorIO, why);
+        return abandon(ErrorIO, why);
     }
     return Success;
 }
@@ -243,14 +333,41 @@ int CGenDataFile::Close() {
             result = fail(ErrorIO, std::string("cannot close scans: ") + std::strerror(errno));
         *fd = -1;
     }
+    // A scan the caller handed in that is not in the file makes the run incomplete, even when
+    // the writes after it went well.
+    if (failedStores_ > 0 && result == Success)
+        result = fail(ErrorIO, std::to_string(failedStores_) +
+                                   (failedStores_ == 1 ? " scan or analog block"
+                                                       : " scans or analog blocks") +
+                                   " could not be stored (" + firstFailure_ + "); " +
+                                   std::to_string(scans_) + " scans are in the file");
     // The run's files were created or renamed in the folder: only a folder sync makes their
     // names survive a power loss.
-    int dir = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = ::open(work_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         if (::fsync(dir) != 0 && errno != EINVAL && result == Success)
-            result = fail(ErrorIO, std::string("cannot sync the run folder: ") + std::strerror(errno));
+            result =
+                fail(ErrorIO, std::string("cannot sync the run folder: ") + std::strerror(errno));
         ::close(dir);
     }
+    if (work_ != path_) {
+        // Replacing an earlier run: only a complete new one takes its place. What is left
+        // beside it afterwards, the earlier run or the incomplete new one, goes.
+        std::string leftover = work_;
+        if (result == Success && !swapFolders(work_, path_, leftover))
+            result = fail(ErrorIO, "cannot replace " + path_ + ": " + std::strerror(errno));
+        const size_t slash = path_.rfind('/');
+        int parent =
+            ::open(slash == std::string::npos ? "." : path_.substr(0, slash ? slash : 1).c_str(),
+                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (parent >= 0) {
+            ::fsync(parent);
+            ::close(parent);
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(leftover, ec);
+    }
+    work_ = path_;
     return result;
 }
 
@@ -264,9 +381,9 @@ int CGenDataFile::WriteDescription() {
 int CGenDataFile::commitDescription() {
     if (!dirty_)
         return Success;
-    if (!replaceFile(joinPath(path_, raw::HeaderFile), headerText(), error_) ||
-        !replaceFile(joinPath(path_, raw::FunctionsFile), functionsText(), error_) ||
-        !replaceFile(joinPath(path_, raw::AnalogFile), analogText(), error_))
+    if (!replaceFile(joinPath(work_, raw::HeaderFile), headerText(), error_) ||
+        !replaceFile(joinPath(work_, raw::FunctionsFile), functionsText(), error_) ||
+        !replaceFile(joinPath(work_, raw::AnalogFile), analogText(), error_))
         return ErrorIO;
     dirty_ = false;
     return Success;
@@ -610,8 +727,11 @@ int CGenDataFile::AppendScan(int nStoreKind, int nFunction, const COptScanStats&
                              int nPoints, int nReserved1, int nReserved2) {
     if (!IsOpen())
         return fail(ErrorNotOpen, "the writer is not open");
-    if (scansTorn_)
-        return fail(ErrorIO, "a failed append could not be undone");
+    if (scansTorn_) {
+        fail(ErrorIO, "a failed append could not be undone");
+        storeFailed();
+        return ErrorIO;
+    }
     if (nPoints < 0 || nPoints > MaxPoints)
         return fail(ErrorArgument, "point count out of range");
     if (nFlags > UINT(MaxPoints))
@@ -620,8 +740,10 @@ int CGenDataFile::AppendScan(int nStoreKind, int nFunction, const COptScanStats&
         return fail(ErrorArgument, "scan without its data areas");
     if (nFlags > 0 && !pFlagBytes)
         return fail(ErrorArgument, "scan without its flag bytes");
-    if (dirty_ && commitDescription() != Success)
+    if (dirty_ && commitDescription() != Success) {
+        storeFailed();
         return ErrorIO;
+    }
 
     size_t points = size_t(nPoints);
     size_t massBytes = points * MassBytes;
@@ -666,21 +788,28 @@ int CGenDataFile::AppendScan(int nStoreKind, int nFunction, const COptScanStats&
     int r = writeAll(scanFd_, record_.data(), record_.size());
     if (r == Success)
         ++scans_;
+    else
+        storeFailed();
     return r;
 }
 
 int CGenDataFile::StoreAnalogScan(int nSamples, int nChannels, const void* pBlock) {
     if (!IsOpen())
         return fail(ErrorNotOpen, "the writer is not open");
-    if (analogTorn_)
-        return fail(ErrorIO, "a failed append could not be undone");
+    if (analogTorn_) {
+        fail(ErrorIO, "a failed append could not be undone");
+        storeFailed();
+        return ErrorIO;
+    }
     if (nSamples < 0 || nChannels < 0 || (nSamples > 0 && !pBlock))
         return fail(ErrorArgument, "bad analog block");
     uint64_t bytes = (uint64_t(nChannels) + 1) * uint64_t(nSamples) * 4;
     if (bytes > raw::MaxRecordBytes / 2)
         return fail(ErrorArgument, "analog block too large");
-    if (dirty_ && commitDescription() != Success)
+    if (dirty_ && commitDescription() != Success) {
+        storeFailed();
         return ErrorIO;
+    }
     record_.clear();
     raw::Encoder enc(record_);
     enc.u32(raw::AnalogTag);
@@ -695,5 +824,13 @@ int CGenDataFile::StoreAnalogScan(int nSamples, int nChannels, const void* pBloc
     enc.elements(static_cast<const unsigned char*>(pBlock) + lead, size_t((bytes - lead) / 4), 4);
     enc.patchU32(4, uint32_t(record_.size() + raw::CrcBytes));
     enc.u32(raw::crc32(record_.data(), record_.size()));
-    return writeAll(analogFd_, record_.data(), record_.size());
+    int r = writeAll(analogFd_, record_.data(), record_.size());
+    if (r != Success)
+        storeFailed();
+    return r;
+}
+
+void CGenDataFile::storeFailed() {
+    if (failedStores_++ == 0)
+        firstFailure_ = error_;
 }

@@ -100,9 +100,12 @@ public:
     CGenDataFile& operator=(const CGenDataFile&) = delete;
 
     // Creates the raw data folder (a ".raw" name by custom). An existing raw data folder is
-    // left alone unless bReplace is set.
+    // left alone unless bReplace is set; then the new run is written in a folder beside it
+    // and takes its place only when it is closed complete.
     virtual int Open(const char* szPath, bool bReplace = false);
-    // Writes the description, makes every scan durable and closes. Safe to call twice.
+    // Writes the description, makes every scan durable and closes. Safe to call twice. Fails
+    // (ErrorIO) also when a scan or analog block could not be stored since Open, even if later
+    // ones were: the run is incomplete. A replacement that fails leaves the earlier run.
     virtual int Close();
     virtual bool IsOpen() const;
     // Rewrites the header, function and analog description files now (each atomically).
@@ -189,7 +192,10 @@ public:
     // Our own.
     const std::string& GetPath() const { return path_; }
     const std::string& GetLastErrorText() const { return error_; }
+    // Scans stored in the file since Open.
     long long GetScanCount() const { return scans_; }
+    // Scans and analog blocks that could not be stored since Open.
+    long long GetFailedStoreCount() const { return failedStores_; }
 
 protected:
     // Appends one scan record with the given store kind (0 scan, 1 profile).
@@ -203,6 +209,7 @@ private:
     friend class CGenDataFileFunctionHandle;
     int setText(int field, const char* text);
     int fail(int code, const std::string& text);
+    void storeFailed();
     int writeAll(int fd, const void* data, size_t size);
     int commitDescription();
     std::string headerText() const;
@@ -217,7 +224,10 @@ private:
     };
 
     std::string path_;
+    std::string work_; // where the files are written: the folder, or one beside it
     std::string error_;
+    std::string firstFailure_;
+    long long failedStores_ = 0;
     int scanFd_ = -1;
     int analogFd_ = -1;
     bool dirty_ = true;

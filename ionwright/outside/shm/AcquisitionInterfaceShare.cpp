@@ -117,6 +117,10 @@ uint32_t ionwright::acqMaxPoints() {
     return 262144;
 }
 
+bool ionwright::acquisitionShareExists() {
+    return shm::objectExists(shm::objectName("acq"));
+}
+
 void ionwright::removeAcquisitionShare() {
     cache().reset();
     shm::unlinkObject(shm::objectName("acq"));

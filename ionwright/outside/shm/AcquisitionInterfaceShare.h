@@ -159,5 +159,7 @@ constexpr uint32_t kAcqMaxElementSize = 8;
 constexpr uint32_t kAcqMaxFlags = 4096;
 // Removes this prefix's share (tests, a fresh start of the acquisition system).
 void removeAcquisitionShare();
+// Whether this prefix's share exists now, made by this process or another.
+bool acquisitionShareExists();
 
 } // namespace ionwright

@@ -91,7 +91,7 @@ TEST_F(PropertyServiceTest, ExampleInstrumentLoads) {
     std::string error;
     ASSERT_TRUE(loadInstrumentDefinition(examplePath(), def, error)) << error;
     EXPECT_EQ(def.name, "Ionwright Demo");
-    EXPECT_EQ(def.gauges.size(), 3u);
+    EXPECT_EQ(def.gauges.size(), 4u);
     int penning = 0, pirani = 0;
     for (const auto& g : def.gauges) {
         penning += g.kind == GaugeKind::Penning;
@@ -312,7 +312,7 @@ TEST_F(PropertyServiceTest, GaugesOfTheExampleInstrument) {
     std::vector<VacuumGaugeTag*> all;
     for (VacuumGaugeTag* g = vacuumGaugeGetFirst(); g; g = vacuumGaugeGetNext(g))
         all.push_back(g);
-    ASSERT_EQ(all.size(), 3u);
+    ASSERT_EQ(all.size(), 4u);
     EXPECT_STREQ(all[0]->pszName, "Backing");
     VacuumGaugeTag* penning = vacuumGaugeGetHandle(3);
     ASSERT_EQ(penning, all[2]);
@@ -320,9 +320,9 @@ TEST_F(PropertyServiceTest, GaugesOfTheExampleInstrument) {
     EXPECT_EQ(penning->nLogScale, 1);
     EXPECT_EQ(penning->nTripLevels, 2);
     EXPECT_EQ(penning->hGaugeTripLevel, nullptr);
-    EXPECT_EQ(vacuumGaugeGetGaugeTripLevel(penning), 1e-4);
-    EXPECT_EQ(vacuumGaugeGetProcessTripLevel(penning), 2e-5);
-    EXPECT_EQ(vacuumGaugeGetGaugeTripLevel(all[0]), 6.5); // the adjustable level's setting
+    EXPECT_EQ(vacuumGaugeGetGaugeTripLevel(penning), -4);
+    EXPECT_EQ(vacuumGaugeGetProcessTripLevel(penning), -4.7); // the adjustable level's setting
+    EXPECT_EQ(vacuumGaugeGetGaugeTripLevel(all[0]), 0.7);
     ASSERT_TRUE(rioPropertyIsReadback(penning->hReadback));
 
     int category = -1;
@@ -341,7 +341,7 @@ TEST_F(PropertyServiceTest, GaugesOfTheExampleInstrument) {
     EXPECT_NEAR(std::log10(gaugePressureFromRaw(GaugeKind::Penning, raw)), std::log10(8e-7), 0.1);
     double backing = 0;
     vacuumGaugeGetValue(all[0], &backing);
-    EXPECT_NEAR(backing, 1.5, 0.1);
+    EXPECT_NEAR(backing, std::log10(1.5), 0.1);
     EXPECT_EQ(vacuumGaugeGetValue(nullptr, &value), 0);
     EXPECT_EQ(vacuumGaugeGetStatusCategory(nullptr, &category), 0);
 }

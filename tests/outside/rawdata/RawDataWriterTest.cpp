@@ -273,6 +273,56 @@ TEST(RawDataWriter, LeavesAnExistingRunAloneUnlessToldToReplaceIt) {
     EXPECT_EQ(again.Open(file.c_str(), true), CGenDataFile::ErrorExists);
 }
 
+// A run that replaces another is written beside it and takes its place only when it is closed
+// complete; one whose process died half way is cleared away by the next replacement.
+TEST(RawDataWriter, ReplacingARunKeepsTheEarlierOneUntilTheNewOneIsClosed) {
+    std::string dir = freshFolder("replace.raw");
+    const fs::path parent = fs::path(dir).parent_path();
+    auto beside = [&] {
+        int n = 0;
+        for (auto& e : fs::directory_iterator(parent))
+            n += e.path().filename().string().find("replace.raw") != std::string::npos;
+        return n;
+    };
+    ScanData a = makeScan(1, 0, 1.0);
+    {
+        CGenDataFile w(dir.c_str());
+        store(w, 1, 0.1, a);
+    }
+    ionwright::RawDataReader r;
+    CGenDataFile w;
+    ASSERT_EQ(w.Open(dir.c_str(), true), CGenDataFile::Success);
+    store(w, 1, 0.1, a);
+    store(w, 1, 0.2, a);
+    ASSERT_TRUE(r.open(dir));
+    EXPECT_EQ(readScans(r).size(), 1u); // still the earlier run
+    EXPECT_EQ(w.GetPath(), dir);
+    ASSERT_EQ(w.Close(), CGenDataFile::Success);
+    ASSERT_TRUE(r.open(dir));
+    EXPECT_EQ(readScans(r).size(), 2u);
+    EXPECT_EQ(beside(), 1);
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CGenDataFile dying(dir.c_str(), true);
+        store(dying, 1, 0.1, a);
+        ::kill(::getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(beside(), 2);
+    ASSERT_TRUE(r.open(dir));
+    EXPECT_EQ(readScans(r).size(), 2u);
+    ASSERT_EQ(w.Open(dir.c_str(), true), CGenDataFile::Success);
+    EXPECT_EQ(beside(), 2); // the dead one went, this one's is there
+    w.Close();
+    EXPECT_EQ(beside(), 1);
+    ASSERT_TRUE(r.open(dir));
+    EXPECT_EQ(readScans(r).size(), 0u);
+}
+
 TEST(RawDataWriter, AnOpenRunIsReadableBeforeItIsClosed) {
     // What a crash leaves behind: the description of the run and every scan appended so far.
     std::string dir = freshFolder("open.raw");
@@ -350,15 +400,17 @@ TEST(RawDataWriter, AFailedAppendLeavesNoTornRecordBeforeLaterScans) {
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
         const rlim_t hard = limit.rlim_max;
-        limit.rlim_cur = rlim_t(std::filesystem::file_size(std::filesystem::path(dir) /
-                                                          "scans.bin")) +
-                         4096;
+        limit.rlim_cur =
+            rlim_t(std::filesystem::file_size(std::filesystem::path(dir) / "scans.bin")) + 4096;
         setrlimit(RLIMIT_FSIZE, &limit);
         if (store(w, 1, 0.2, big) == 0)
             _exit(3);
         limit.rlim_cur = hard;
         setrlimit(RLIMIT_FSIZE, &limit);
-        if (store(w, 1, 0.3, small) != 0 || w.Close() != 0)
+        // The run is readable, but a scan is missing from it: the close says so.
+        if (store(w, 1, 0.3, small) != 0 || w.Close() != CGenDataFile::ErrorIO ||
+            w.GetLastErrorText().find("1 scan or analog block could not be stored") ==
+                std::string::npos)
             _exit(4);
         _exit(0);
     }

@@ -208,6 +208,14 @@ bool unlinkObject(const std::string& name) {
     return shm_unlink(name.c_str()) == 0;
 }
 
+bool objectExists(const std::string& name) {
+    int fd = shm_open(name.c_str(), O_RDONLY, 0);
+    if (fd < 0)
+        return errno != ENOENT;
+    close(fd);
+    return true;
+}
+
 std::shared_ptr<Mapping> openStore(const std::string& name, const StoreLayout& layout,
                                    OpenMode mode, std::string& error) {
     if (mode == OpenMode::FreshReplace)

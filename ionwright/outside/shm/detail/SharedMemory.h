@@ -63,6 +63,7 @@ private:
 std::shared_ptr<Mapping> createPlain(const std::string& name, size_t size, std::string& error);
 std::shared_ptr<Mapping> openPlain(const std::string& name, std::string& error);
 bool unlinkObject(const std::string& name);
+bool objectExists(const std::string& name);
 
 struct StoreLayout {
     uint32_t magic;
