@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -313,6 +314,7 @@ FontInstance::FontInstance(const LOGFONT& deviceFont, int dpiX, int dpiY) : lf(d
     const double naturalAverage = m.averageWidth * unit;
     if (lf.lfWidth != 0 && naturalAverage > 0)
         xScale = std::abs(double(lf.lfWidth)) / naturalAverage;
+    xScale = std::clamp(xScale, 0.01, 100.0);
 
     tm.tmHeight = ascent + descent;
     tm.tmAscent = ascent;
