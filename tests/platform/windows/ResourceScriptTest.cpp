@@ -198,8 +198,9 @@ TEST(ResourceScript, PreprocessorFormsOfScripts) {
     write(dir / "sub" / "more.h", "");
     fs::create_directories(dir / "sub");
     write(dir / "sub" / "more.h", "#define IDC_MORE 1500\n");
-    write(dir / "main.rc", R"(#include "resource.h"
-#include "sub\more.h"
+    // Names as a Windows editor writes them: another case, backslashes.
+    write(dir / "main.rc", R"(#include "Resource.h"
+#include "Sub\MORE.h"
 #include <windows.h>
 #include "afxres.h"
 /* a comment
