@@ -195,7 +195,6 @@ TEST(ResourceScript, PreprocessorFormsOfScripts) {
           "#define CAPTION_TEXT \"From the header\"\r\n"
           "#define MAKE_ID(n) (IDC_BASE + (n) * 10)\r\n"
           "typedef struct { int x; } NotForTheResourceCompiler;\r\n");
-    write(dir / "sub" / "more.h", "");
     fs::create_directories(dir / "sub");
     write(dir / "sub" / "more.h", "#define IDC_MORE 1500\n");
     // Names as a Windows editor writes them: another case, backslashes.
