@@ -83,11 +83,15 @@ void CDXPrinting::SetTitleSize(double factor) {
 int CDXPrinting::Print(int pointSize, CArray<CString, CString>& lines, unsigned int* lineFlags) {
     m_nPageCount = 0;
     m_strJobError.Empty();
+    m_nJobId = 0;
     if (!m_pDC)
         return 0;
     CFont reportFont;
     reportFont.CreatePointFont(pointSize * 10, "Courier", m_pDC);
     CFont* previous = m_pDC->SelectObject(&reportFont);
+    // Paper is white: boxes behind the text would change nothing on the page but cost a fill
+    // for every run of text in the document.
+    const int previousBkMode = m_pDC->SetBkMode(TRANSPARENT);
 
     int result = 0;
     CDC memory;
@@ -95,6 +99,7 @@ int CDXPrinting::Print(int pointSize, CArray<CString, CString>& lines, unsigned 
         // The counting pass lays the pages out on the memory context exactly as the printing
         // pass will, so its last page number is the page count of the header.
         CFont* memoryPrevious = memory.SelectObject(&reportFont);
+        memory.SetBkMode(TRANSPARENT);
         CDC* printer = m_pDC;
         m_pDC = &memory;
         PrintPages(0, lines, lineFlags);
@@ -104,11 +109,14 @@ int CDXPrinting::Print(int pointSize, CArray<CString, CString>& lines, unsigned 
 
         PrintPages(1, lines, lineFlags);
         result = 1;
-        if (auto* printerDC = dynamic_cast<ionwright::PrinterDC*>(m_pDC))
-            m_strJobError = printerDC->jobError();
+        if (auto* printerDC = dynamic_cast<ionwright::PrinterDC*>(m_pDC)) {
+            m_strJobError = printerDC->jobError().c_str();
+            m_nJobId = printerDC->jobId();
+        }
     }
 
     m_pDC->SelectObject(previous);
+    m_pDC->SetBkMode(previousBkMode);
     reportFont.DeleteObject();
     memory.DeleteDC();
     delete m_pDC;
@@ -186,7 +194,12 @@ void CDXPrinting::PrintPages(int output, CArray<CString, CString>& lines, unsign
                 m_pDC->StartPage();
             }
             ++m_nPageNumber;
+            // The header keeps the pass font even when the line that breaks the page is bold
+            // or underlined (same metrics, so the layout does not change).
+            CFont* lineFont = flagFont ? m_pDC->SelectObject(passFont) : nullptr;
             PrintHeader();
+            if (lineFont)
+                m_pDC->SelectObject(lineFont);
         }
 
         m_pDC->TabbedTextOut(m_nCurrentX, m_nCurrentY, line, int(m_nTabStopCount), m_pTabStops,

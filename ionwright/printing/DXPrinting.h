@@ -40,6 +40,8 @@ public:
     // it (empty when it did, or when there was no printer to reach).
     const ionwright::PrintDestination& GetDestination() const { return m_destination; }
     const CString& GetJobError() const { return m_strJobError; }
+    // The CUPS job of the last Print; 0 for a file or when nothing was sent.
+    int GetJobId() const { return m_nJobId; }
     int GetPageCount() const { return m_nPageCount; }
 
 protected:
@@ -68,4 +70,5 @@ protected:
 private:
     ionwright::PrintDestination m_destination;
     CString m_strJobError;
+    int m_nJobId = 0;
 };

@@ -53,9 +53,26 @@ void PrinterDC::report(const std::string& what) {
     DXMessageBox(text.c_str(), "Printing", kWarningStyle);
 }
 
+int PrinterDC::StartDoc(LPDOCINFO docInfo) {
+    jobId_ = 0;
+    jobError_.clear();
+    int result = PageDC::StartDoc(docInfo);
+    // Told at EndDoc, once for the job, which is where a host looks for the outcome.
+    startError_ = result > 0            ? ""
+                  : lastError().empty() ? "the document could not be started"
+                                        : lastError();
+    return result;
+}
+
 int PrinterDC::EndDoc() {
     jobId_ = 0;
     jobError_.clear();
+    if (!startError_.empty()) {
+        PageDC::EndDoc();
+        report(startError_);
+        startError_.clear();
+        return SP_ERROR;
+    }
     int result = PageDC::EndDoc();
     if (result <= 0) {
         report(lastError().empty() ? "the document could not be written" : lastError());

@@ -16,6 +16,8 @@ public:
     explicit PrinterDC(const PrintDestination& destination);
     ~PrinterDC() override;
 
+    int StartDoc(LPDOCINFO docInfo) override;
+    using PageDC::StartDoc;
     // Ends the document and delivers it; SP_ERROR when it did not reach the destination.
     int EndDoc() override;
 
@@ -30,6 +32,7 @@ private:
     PrintDestination destination_;
     int jobId_ = 0;
     std::string jobError_;
+    std::string startError_;
 };
 
 // The context for a destination: a PrinterDC, or for Kind::None a context on no surface, on

@@ -232,7 +232,7 @@ TEST(DXPrinting, LineFlags) {
     Report r;
     r.lines = {"plainA", "boldline", "plainB",   "underline", "plainC",
                "both",   "bitone",   "highbits", "breakhere", "after"};
-    r.flags = {0, 1, 0, 4, 0, 5, 2, 0xFFF0, 8, 0};
+    r.flags = {0, 1, 0, 4, 0, 5, 2, 0xFFF0, 8 | 5, 0};
     std::string file = printToPdf(r, "flags.pdf");
     ASSERT_FALSE(file.empty());
     PdfProbe pdf(file);
@@ -257,6 +257,14 @@ TEST(DXPrinting, LineFlags) {
     EXPECT_EQ(pdf.find("breakhere")->page, 2);
     EXPECT_EQ(pdf.find("after")->page, 2);
     EXPECT_NE(pdf.layout(2).find("Page 2 of 2"), std::string::npos);
+    // The line that broke the page is bold and underlined; the header of its page is not.
+    bold = pdf.boldTexts(2);
+    EXPECT_TRUE(isBold("breakhere"));
+    EXPECT_FALSE(isBold("after"));
+    for (const auto& t : bold)
+        EXPECT_EQ(t.find("Page"), std::string::npos) << t;
+    EXPECT_TRUE(underlined(pdf, *pdf.find("breakhere")));
+    EXPECT_FALSE(underlined(pdf, *pdf.find("Page", 2)));
 }
 
 TEST(DXPrinting, BreakFlagOnTheFirstLineLeavesPageOneWithHeaderAndTitle) {
