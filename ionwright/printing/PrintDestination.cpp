@@ -175,8 +175,10 @@ bool defaultDestination(PrintDestination& destination, std::string& why) {
 #ifdef IONWRIGHT_HAVE_CUPS
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
     if (!dest) {
-        why = cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE
-                  ? std::string("CUPS cannot be reached: ") + cupsLastErrorString()
+        ipp_status_t status = cupsLastError();
+        why = status > IPP_STATUS_OK_EVENTS_COMPLETE && status != IPP_STATUS_ERROR_NOT_FOUND
+                  ? std::string("CUPS cannot be reached at ") + cupsServer() + ": " +
+                        cupsLastErrorString()
                   : "no default printer";
         return false;
     }
@@ -194,6 +196,10 @@ bool defaultDestination(PrintDestination& destination, std::string& why) {
 #ifdef IONWRIGHT_HAVE_CUPS
 
 namespace {
+
+std::string unreachable() {
+    return std::string("CUPS cannot be reached at ") + cupsServer() + ": " + cupsLastErrorString();
+}
 
 std::string stateText(const char* value) {
     int state = value ? std::atoi(value) : 0;
@@ -268,7 +274,7 @@ bool printerDestination(const std::string& text, PrintDestination& destination, 
                                          instance.empty() ? nullptr : instance.c_str());
     if (!dest) {
         why = cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE
-                  ? std::string("CUPS cannot be reached: ") + cupsLastErrorString()
+                  ? unreachable()
                   : "no printer \"" + text + "\"";
         return false;
     }
@@ -278,8 +284,14 @@ bool printerDestination(const std::string& text, PrintDestination& destination, 
     d.paper = paperForFiles();
     cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
     cups_size_t size{};
-    if (info && mediaOf(dest, info, size))
+    if (info && mediaOf(dest, info, size)) {
         d.paper = paperFromMm(size.width / 100.0, size.length / 100.0);
+        const double pointsPerHundredthMm = kPointsPerMm / 100.0;
+        d.marginLeft = size.left * pointsPerHundredthMm;
+        d.marginTop = size.top * pointsPerHundredthMm;
+        d.marginRight = size.right * pointsPerHundredthMm;
+        d.marginBottom = size.bottom * pointsPerHundredthMm;
+    }
     resolutionOf(dest, info, d.dpiX, d.dpiY);
     if (info)
         cupsFreeDestInfo(info);
@@ -294,7 +306,7 @@ bool listPrinters(std::vector<PrinterInfo>& printers, std::string& why) {
     int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
         cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
-        why = std::string("CUPS cannot be reached: ") + cupsLastErrorString();
+        why = unreachable();
         return false;
     }
     for (int i = 0; i < count; ++i) {

@@ -22,6 +22,8 @@ struct PrintDestination {
     PaperSize paper;
     int dpiX = 600;
     int dpiY = 600;
+    // The unprintable edges of the queue's media, in points (none for a file).
+    double marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
 
     bool isPrinter() const { return kind == Kind::Printer; }
     bool isFile() const { return kind == Kind::PdfFile; }
