@@ -59,7 +59,7 @@ CProbeRampThread::~CProbeRampThread() {
         std::lock_guard lock(liveMutex());
         live().erase(this);
     }
-    destroying_ = true;
+    closingOwn_ = true;
     if (void* context = m_pEventContext.exchange(nullptr)) {
         _EventSendRequestToContext_(context, kUnregisterRequest, kUnregisterEvent, nullptr, 0);
         clientDisconnectFromEvntCntxt(context);
@@ -109,8 +109,11 @@ long CProbeRampThread::StartHandler(CUIThread* thread, unsigned int, long parame
     if (onOwnThread ? thread->quitPending() : thread->IsStopRequested())
         return 0;
     // A connection kept from an earlier start is closed rather than left open.
-    if (void* previous = self->m_pEventContext.load())
-        self->m_pEventContext = clientDisconnectFromEvntCntxt(previous);
+    if (void* previous = self->m_pEventContext.exchange(nullptr)) {
+        self->closingOwn_ = true;
+        clientDisconnectFromEvntCntxt(previous);
+        self->closingOwn_ = false;
+    }
     void* context = clientConnectToEvntCntxt(port, host, &CProbeRampThread::ShutdownFunction, self);
     self->m_pEventContext = context;
     if (!context) {
@@ -149,8 +152,8 @@ long CProbeRampThread::CmdHandler(CUIThread*, unsigned int, long) {
 
 void CProbeRampThread::ShutdownFunction(void*, void* thread) {
     auto* self = static_cast<CProbeRampThread*>(thread);
-    // Our own destructor closing the connection is no reason to stop the other objects.
-    if (self && self->destroying_)
+    // The object closing its own connection is no reason to stop the others.
+    if (self && self->closingOwn_)
         return;
     if (self)
         if (void* context = self->m_pEventContext.load())

@@ -53,5 +53,5 @@ protected:
 private:
     static void cancelEveryWait();
     bool following_ = false;  // inside StartHandler's waiting loop
-    bool destroying_ = false; // the destructor closes the connection, not the server
+    bool closingOwn_ = false; // the object closes its connection itself, not the server
 };

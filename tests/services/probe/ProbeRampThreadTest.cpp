@@ -271,3 +271,39 @@ TEST_F(ProbeRampTest, StopEndsTheWaitPromptlyWhenTheServerIsSilent) {
     EXPECT_TRUE(thread->StopThread());
     EXPECT_LT(Clock::now() - stopStart, std::chrono::seconds(1));
 }
+
+// Every object shares the stop flag: a stop ends every loop, but one object closing its own
+// connection (a second start) leaves the others following.
+TEST_F(ProbeRampTest, OneStopEndsEveryLoopButARestartEndsNone) {
+    startServer(/*silent=*/true);
+    startThread(nullptr);
+    CProbeRampThread* first = thread;
+    auto* second =
+        dynamic_cast<CProbeRampThread*>(ionwright::beginUIThread(RUNTIME_CLASS(CProbeRampThread)));
+    ASSERT_NE(second, nullptr);
+    second->SetRegistryLocation("Maldi-TOF");
+    auto start = [&](CProbeRampThread* t) {
+        ASSERT_TRUE(t->PostThreadMessage(ionwright::kProbeRampStartMessage, 0,
+                                         reinterpret_cast<LPARAM>(record)));
+        // Answered inside the wait once the start follows the server (or after a refused one).
+        t->MessageSend(ionwright::kProbeRampCommandMessage, 0);
+    };
+    start(second);
+    ASSERT_TRUE(iwtest::waitUntil([&] { return server.registrations() == 2; }));
+
+    // Stopping the first ends the second's loop too: a new start on it is taken.
+    ASSERT_TRUE(first->PostThreadMessage(ionwright::kProbeRampStopMessage, 0, 0));
+    ASSERT_TRUE(iwtest::waitUntil([&] { return server.unregistrations() == 1; }));
+    start(second);
+    ASSERT_TRUE(iwtest::waitUntil([&] { return server.registrations() == 3; }));
+
+    // The first starts again, closing its old connection: the second keeps following, so a
+    // start on it is refused.
+    start(first);
+    ASSERT_TRUE(iwtest::waitUntil([&] { return server.registrations() == 4; }));
+    start(second);
+    EXPECT_EQ(server.registrations(), 4u);
+    EXPECT_TRUE(second->IsConnected());
+    EXPECT_FALSE(ProbeFlags::done());
+    delete second;
+}
