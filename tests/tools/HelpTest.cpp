@@ -52,7 +52,8 @@ Listing listing() {
         if (!isLowerWord(name))
             continue;
         l.usage[name].push_back(line);
-        if (isLowerWord(second))
+        const size_t after = 2 + name.size();
+        if (isLowerWord(second) && line.size() > after + 1 && line[after + 1] != ' ')
             l.subs[name].insert(second);
     }
     return l;

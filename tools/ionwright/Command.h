@@ -15,7 +15,8 @@ using Args = std::vector<std::string>;
 // `summary` is the command's usage, one entry per form, as "ionwright --help" lists it:
 //     "  NAME [SUB] ARGUMENTS   what it does\n"
 // An entry starts with two spaces and the name; lines indented deeper continue it. When the
-// word after the name is a lower-case word ("reg list KEY") it names a sub-command, and
+// word right after the name and one space is a lower-case word ("reg list KEY") it names a
+// sub-command (two or more spaces start the description), and
 // "NAME SUB --help" prints the entries of that sub-command only.
 //
 // `options`, when set, follows the usage in "NAME --help": lines "  --option ARG   meaning"

@@ -116,7 +116,9 @@ std::vector<Block> usageEntries(const Command& c) {
         }
         Block b;
         if (starts) {
-            std::string second = word(line, head.size() + 1);
+            // One space before a sub-command; two or more start the description.
+            const bool adjacent = line.size() > head.size() + 1 && line[head.size() + 1] != ' ';
+            std::string second = adjacent ? word(line, head.size() + 1) : std::string();
             b.key = !c.sub.empty() ? c.sub : isSubWord(second) ? second : "";
         }
         b.text = line + "\n";

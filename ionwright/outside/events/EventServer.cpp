@@ -46,6 +46,7 @@ struct EventServer::Impl {
         std::array<uint8_t, 16384> buffer{};
         std::deque<std::vector<uint8_t>> out;
         size_t queued = 0;
+        size_t inFlight = 0; // frames at the front of out being written
         bool writing = false;
         bool closed = false;
         bool frameTimerArmed = false;
@@ -227,22 +228,29 @@ struct EventServer::Impl {
             write(s);
     }
 
+    // Everything queued goes out in one write, so a burst of replies costs one system call.
     void write(const std::shared_ptr<Session>& s) {
         s->writing = true;
-        asio::async_write(s->socket, asio::buffer(s->out.front()),
-                          [this, s](const error_code& ec, size_t) {
-                              s->writing = false;
-                              if (s->closed)
-                                  return;
-                              if (ec) {
-                                  close(s, ec.message(), false);
-                                  return;
-                              }
-                              s->queued -= s->out.front().size();
-                              s->out.pop_front();
-                              if (!s->out.empty())
-                                  write(s);
-                          });
+        s->inFlight = s->out.size();
+        std::vector<asio::const_buffer> buffers;
+        buffers.reserve(s->inFlight);
+        for (const auto& b : s->out)
+            buffers.emplace_back(asio::buffer(b));
+        asio::async_write(s->socket, buffers, [this, s](const error_code& ec, size_t) {
+            s->writing = false;
+            if (s->closed)
+                return;
+            if (ec) {
+                close(s, ec.message(), false);
+                return;
+            }
+            for (; s->inFlight > 0; --s->inFlight) {
+                s->queued -= s->out.front().size();
+                s->out.pop_front();
+            }
+            if (!s->out.empty())
+                write(s);
+        });
     }
 
     std::shared_ptr<Session> session(ClientId id) const {

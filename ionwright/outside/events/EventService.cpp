@@ -5,6 +5,7 @@
 #include <ionwright/outside/events/detail/SocketSupport.h>
 
 #include <ionwright/outside/events/detail/Asio.h>
+#include <ionwright/outside/events/detail/QueueWake.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -12,8 +13,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace asio = boost::asio;
@@ -201,13 +204,60 @@ void runOne(asio::io_context& io) {
     io.run_one();
 }
 
+// Watches the calling thread's message queue from an io_context: ready() turns true when
+// something has arrived since arm().
+class QueueWatch {
+public:
+    QueueWatch(asio::io_context& io, bool active) {
+        if (!active)
+            return;
+        int fd = ::dup(ionwright::events::messageQueueWakeFd());
+        if (fd < 0)
+            return;
+        error_code ec;
+        descriptor_.emplace(io);
+        descriptor_->assign(fd, ec);
+        if (ec) {
+            ::close(fd);
+            descriptor_.reset();
+            return;
+        }
+        arm();
+    }
+    ~QueueWatch() {
+        if (descriptor_) {
+            error_code ec;
+            descriptor_->cancel(ec);
+            descriptor_->close(ec);
+        }
+    }
+    QueueWatch(const QueueWatch&) = delete;
+    QueueWatch& operator=(const QueueWatch&) = delete;
+
+    bool ready() const { return *ready_; }
+    void arm() {
+        *ready_ = false;
+        if (!descriptor_)
+            return;
+        // The handler may outlive this object (cancelled, never run): it keeps its own flag.
+        descriptor_->async_wait(asio::posix::descriptor_base::wait_read,
+                                [flag = ready_](const error_code& ec) {
+                                    if (!ec)
+                                        *flag = true;
+                                });
+    }
+
+private:
+    std::optional<asio::posix::stream_descriptor> descriptor_;
+    std::shared_ptr<bool> ready_ = std::make_shared<bool>(false);
+};
+
 // Name resolution may block for long in the system's resolver; it runs on a thread of its own so
 // that the connect timeout and a stop request bound the wait. An abandoned lookup ends alone.
 struct Resolution {
     std::mutex mutex;
     std::condition_variable cv;
     bool done = false;
-    bool woken = false;
     std::vector<tcp::endpoint> endpoints;
     std::string error;
 };
@@ -241,19 +291,26 @@ bool resolve(const std::string& host, unsigned short port,
         error = e.what();
         return false;
     }
-    if (ui)
-        ui->setWaitWaker([state] {
-            std::lock_guard lock(state->mutex);
-            state->woken = true;
-            state->cv.notify_all();
-        });
+    // A stop request to the calling thread ends the wait too; look for one now and then.
     std::unique_lock lock(state->mutex);
-    bool finished = state->cv.wait_until(
-        lock, deadline, [&] { return state->done || (ui && ui->IsStopRequested()); });
-    lock.unlock();
-    if (ui)
-        ui->setWaitWaker(nullptr);
-    lock.lock();
+    bool finished = false;
+    for (;;) {
+        auto until =
+            std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+        if (state->cv.wait_until(lock, until, [&] { return state->done; })) {
+            finished = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        lock.unlock();
+        bool stop = ui && ui->quitPending();
+        lock.lock();
+        if (stop) {
+            finished = true;
+            break;
+        }
+    }
     if (!finished || !state->done) {
         error = finished ? "cancelled" : "name lookup timed out";
         return false;
@@ -286,19 +343,21 @@ bool connectSocket(ClientContext& c, const std::vector<tcp::endpoint>& endpoints
         error_code ignored;
         c.socket.close(ignored);
     });
-    if (ui)
-        ui->setWaitWaker([&c] { wakeUp(c); });
     bool cancelled = false;
-    while (!done) {
-        if (ui && ui->IsStopRequested() && !cancelled) {
-            cancelled = true;
-            error_code ignored;
-            c.socket.close(ignored);
+    {
+        QueueWatch queue(c.io, ui != nullptr);
+        while (!done) {
+            if (queue.ready()) {
+                if (ui->quitPending() && !cancelled) {
+                    cancelled = true;
+                    error_code ignored;
+                    c.socket.close(ignored);
+                }
+                queue.arm();
+            }
+            runOne(c.io);
         }
-        runOne(c.io);
     }
-    if (ui)
-        ui->setWaitWaker(nullptr);
     timer.cancel();
     // Let the cancelled timer's handler run now, while what it refers to still exists.
     c.io.restart();
@@ -326,7 +385,7 @@ EVENT_CONTEXT clientConnectToEvntCntxt(unsigned short port, const char* hostName
         return nullptr;
     }
     CUIThread* ui = CUIThread::GetCurrent();
-    if (ui && ui->IsStopRequested())
+    if (ui && ui->quitPending())
         return nullptr;
     const auto deadline = std::chrono::steady_clock::now() + ionwright::eventConnectTimeout();
     std::vector<tcp::endpoint> endpoints;
@@ -406,14 +465,16 @@ int eventClientHandleReply(EVENT_CONTEXT context, int replyCode, EventReplyHandl
 namespace {
 
 int waitLoop(ClientContext& c, CUIThread* ui) {
+    if (ui && (ui->IsStopRequested() || ui->pumpPending()))
+        return 0;
+    QueueWatch queue(c.io, ui != nullptr);
     for (;;) {
-        if (ui) {
-            if (ui->IsStopRequested())
+        if (queue.ready()) {
+            // Run the thread's messages here, on its thread, then let the caller look at what
+            // they changed (a stop flag, a new request).
+            if (ui->pumpPending() || ui->IsStopRequested())
                 return 0;
-            if (ui->hasPendingMessages()) {
-                ui->dispatchPending();
-                return 0;
-            }
+            queue.arm();
         }
         Frame frame;
         bool haveFrame = false;
@@ -483,12 +544,7 @@ int clientWaitForReplyFromEvntCntxt(EVENT_CONTEXT context) {
         c->waiting = true;
         c->waiter = std::this_thread::get_id();
     }
-    CUIThread* ui = CUIThread::GetCurrent();
-    if (ui)
-        ui->setWaitWaker([p = c.get()] { wakeUp(*p); });
-    int result = waitLoop(*c, ui);
-    if (ui)
-        ui->setWaitWaker(nullptr);
+    int result = waitLoop(*c, CUIThread::GetCurrent());
     bool fire = false;
     {
         std::lock_guard lock(c->mutex);

@@ -61,6 +61,8 @@ bool ProbeRampServer::start(const Options& options, std::string* error) {
     server_.onRequest(kProbeRegisterRequest, kProbeRegisterEvent,
                       [this](EventServer::ClientId client, const EventRequest&) {
                           ++registrations_;
+                          if (options_.log)
+                              options_.log("client " + std::to_string(client) + " registered");
                           ProbeRampStatus first{};
                           bool haveStatus = false;
                           {
@@ -76,10 +78,14 @@ bool ProbeRampServer::start(const Options& options, std::string* error) {
     server_.onRequest(kProbeUnregisterRequest, kProbeUnregisterEvent,
                       [this](EventServer::ClientId client, const EventRequest&) {
                           ++unregistrations_;
+                          if (options_.log)
+                              options_.log("client " + std::to_string(client) + " unregistered");
                           std::lock_guard lock(mutex_);
                           registered_.erase(client);
                       });
     server_.onDisconnect([this](EventServer::ClientId client) {
+        if (options_.log)
+            options_.log("client " + std::to_string(client) + " gone");
         std::lock_guard lock(mutex_);
         registered_.erase(client);
     });

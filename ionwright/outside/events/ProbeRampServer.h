@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -66,6 +67,8 @@ public:
         std::chrono::milliseconds period{500};
         // A server that takes registrations but never sends a status (for clients' tests).
         bool silent = false;
+        // Told of registrations, unregistrations and departures, on the server's thread.
+        std::function<void(const std::string&)> log;
     };
 
     ProbeRampServer() = default;

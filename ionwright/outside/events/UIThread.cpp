@@ -1,125 +1,53 @@
 #include <ionwright/outside/Trace.h>
 #include <ionwright/outside/events/UIThread.h>
+#include <ionwright/platform/windows/WindowApi.h>
 
-#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace {
-thread_local CUIThread* t_current = nullptr;
-constexpr unsigned int kQuitMessage = 0x0012; // WM_QUIT
+
+// Sent thread messages travel as this registered message; lParam names the waiting record.
+UINT sendMessageId() {
+    static const UINT id = ::RegisterWindowMessage("IONWRIGHT_UITHREAD_SEND");
+    return id;
+}
+
+constexpr DWORD kStillActive = 259;
+
 } // namespace
 
-// Where a MessageSend caller waits for its answer: the calling CUIThread's own lock and signal,
-// so it also sees messages sent to it meanwhile, or a private pair for any other thread.
 struct CUIThread::Sent {
-    std::mutex own_mutex;
-    std::condition_variable own_cv;
-    std::mutex* mutex = &own_mutex;
-    std::condition_variable* cv = &own_cv;
+    std::mutex mutex;
+    std::condition_variable cv;
     bool done = false;
     long result = 0;
-
-    void complete(long r) {
-        std::lock_guard lock(*mutex);
-        result = r;
-        done = true;
-        cv->notify_all();
-    }
+    unsigned int message = 0;
+    long parameter = 0;
 };
 
-IMPLEMENT_DYNAMIC(CUIThread, CObject)
+IMPLEMENT_DYNAMIC(CUIThread, CWinThread)
 
-CUIThread::CUIThread() = default;
+CUIThread::CUIThread() {
+    m_bAutoDelete = FALSE;
+}
 
 CUIThread::~CUIThread() {
-    if (started_ && std::this_thread::get_id() != thread_.get_id())
+    if (GetCurrent() != this && IsRunning())
         StopThread();
-    else if (thread_.joinable())
-        thread_.detach(); // deleting itself on its own thread
 }
 
 BOOL CUIThread::InitInstance() {
     return TRUE;
 }
 
-int CUIThread::ExitInstance() {
-    return 0;
-}
-
 CUIThread* CUIThread::GetCurrent() {
-    return t_current;
+    return dynamic_cast<CUIThread*>(AfxGetThread());
 }
 
-BOOL CUIThread::CreateThread() {
-    bool expected = false;
-    if (!started_.compare_exchange_strong(expected, true))
-        return FALSE;
-    running_ = true;
-    try {
-        // The thread waits for the lock, so thread_ is set before it can end (and delete us).
-        std::lock_guard lock(mutex_);
-        thread_ = std::thread([this] { threadMain(); });
-    } catch (const std::exception& e) {
-        running_ = false;
-        ended_ = true;
-        if (GetGlobalTraceLogLevel() >= 2)
-            TraceLine("CUIThread: cannot start a thread: %s", e.what());
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void CUIThread::threadMain() {
-    { std::lock_guard lock(mutex_); }
-    t_current = this;
-    m_nThreadID = DWORD(::syscall(SYS_gettid));
-    int result = 0;
-    try {
-        result = InitInstance() ? Run() : ExitInstance();
-    } catch (const std::exception& e) {
-        if (GetGlobalTraceLogLevel() >= 2)
-            TraceLine("CUIThread: thread ended by an exception: %s", e.what());
-    } catch (...) {
-        if (GetGlobalTraceLogLevel() >= 2)
-            TraceLine("CUIThread: thread ended by an exception");
-    }
-    (void)result;
-    finishUnhandled();
-    t_current = nullptr;
-    if (m_bAutoDelete)
-        delete this;
-}
-
-int CUIThread::Run() {
-    for (;;) {
-        Item item;
-        {
-            std::unique_lock lock(mutex_);
-            cv_.wait(lock, [this] { return !queue_.empty(); });
-            item = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        if (item.quit)
-            break;
-        handle(item);
-    }
-    return ExitInstance();
-}
-
-// Nobody will handle what is still queued: answer the senders so none of them waits for ever.
-void CUIThread::finishUnhandled() {
-    std::deque<Item> left;
-    {
-        std::lock_guard lock(mutex_);
-        ended_ = true;
-        running_ = false;
-        left.swap(queue_);
-    }
-    for (auto& item : left)
-        if (item.sent)
-            item.sent->complete(0);
+BOOL CUIThread::IsRunning() const {
+    return m_hThread && GetExitCode() == kStillActive ? TRUE : FALSE;
 }
 
 BOOL CUIThread::MessageHandlerAdd(unsigned int message, MessageHandler handler) {
@@ -144,137 +72,146 @@ long CUIThread::callHandler(unsigned int message, long parameter) {
         return handler(this, message, parameter);
     } catch (const std::exception& e) {
         if (GetGlobalTraceLogLevel() >= 2)
-            TraceLine("CUIThread: handler of message %u threw: %s", message, e.what());
+            TraceLine("CUIThread: the handler of message %u threw: %s", message, e.what());
     } catch (...) {
         if (GetGlobalTraceLogLevel() >= 2)
-            TraceLine("CUIThread: handler of message %u threw", message);
+            TraceLine("CUIThread: the handler of message %u threw", message);
     }
     return 0;
 }
 
-void CUIThread::handle(Item& item) {
-    long result = callHandler(item.message, item.parameter);
-    if (item.sent)
-        item.sent->complete(result);
-}
-
-void CUIThread::wake() {
-    // Called with mutex_ held, so a waker removed under the same lock is never called after.
-    cv_.notify_all();
-    if (waker_)
-        waker_();
-}
-
-bool CUIThread::enqueue(Item item) {
-    std::lock_guard lock(mutex_);
-    if (ended_ || (stop_requested_ && !item.quit))
-        return false;
-    queue_.push_back(std::move(item));
-    wake();
-    return true;
-}
-
-BOOL CUIThread::PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    (void)wParam;
-    if (message == kQuitMessage) {
-        stop_requested_ = true;
-        Item quit;
-        quit.quit = true;
-        return enqueue(std::move(quit)) ? TRUE : FALSE;
+BOOL CUIThread::PreTranslateMessage(MSG* msg) {
+    if (msg && !msg->hwnd) {
+        if (msg->message == sendMessageId()) {
+            handleSend(msg->lParam);
+            return TRUE;
+        }
+        bool handled = false;
+        {
+            std::lock_guard lock(mutex_);
+            handled = handlers_.count(msg->message) != 0;
+        }
+        if (handled) {
+            callHandler(msg->message, long(msg->lParam));
+            return TRUE;
+        }
     }
-    Item item;
-    item.message = message;
-    item.parameter = long(lParam);
-    return enqueue(std::move(item)) ? TRUE : FALSE;
+    return CWinThread::PreTranslateMessage(msg);
+}
+
+void CUIThread::handleSend(LPARAM key) {
+    std::shared_ptr<Sent> s;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = sent_.find(uint64_t(key));
+        if (it == sent_.end())
+            return; // the sender has given up
+        s = std::move(it->second);
+        sent_.erase(it);
+    }
+    long result = callHandler(s->message, s->parameter);
+    {
+        std::lock_guard lock(s->mutex);
+        s->result = result;
+        s->done = true;
+    }
+    s->cv.notify_all();
 }
 
 BOOL CUIThread::MessagePost(unsigned int message, long parameter) {
+    if (!IsRunning())
+        return FALSE;
     return PostThreadMessage(message, 0, LPARAM(parameter));
 }
 
+// Answers what other threads send to the calling one while it waits for a thread: their window
+// messages run inside PeekMessage, and messages sent to it as a CUIThread are handled here, so
+// neither side waits for the other for ever.
+void CUIThread::answerIncoming(CUIThread* me) {
+    MSG m;
+    while (::PeekMessage(&m, nullptr, sendMessageId(), sendMessageId(), PM_REMOVE))
+        if (me)
+            me->handleSend(m.lParam);
+}
+
 long CUIThread::MessageSend(unsigned int message, long parameter) {
-    if (t_current == this)
+    if (GetCurrent() == this)
         return callHandler(message, parameter);
-    if (!running_)
+    if (!IsRunning())
         return 0;
-    auto sent = std::make_shared<Sent>();
-    CUIThread* me = t_current;
-    if (me) {
-        sent->mutex = &me->mutex_;
-        sent->cv = &me->cv_;
+    auto s = std::make_shared<Sent>();
+    s->message = message;
+    s->parameter = parameter;
+    uint64_t key = 0;
+    {
+        std::lock_guard lock(mutex_);
+        key = next_sent_++;
+        sent_[key] = s;
     }
-    Item item;
-    item.message = message;
-    item.parameter = parameter;
-    item.sent = sent;
-    if (!enqueue(std::move(item)))
+    auto forget = [&] {
+        std::lock_guard lock(mutex_);
+        sent_.erase(key);
+    };
+    if (!::PostThreadMessage(m_nThreadID, sendMessageId(), 0, LPARAM(key))) {
+        forget();
         return 0;
-    std::unique_lock lock(*sent->mutex);
-    while (!sent->done) {
-        if (me) {
-            // Handle what others send to us meanwhile; posted messages wait for our loop.
-            auto it = std::find_if(me->queue_.begin(), me->queue_.end(),
-                                   [](const Item& i) { return i.sent != nullptr; });
-            if (it != me->queue_.end()) {
-                Item incoming = std::move(*it);
-                me->queue_.erase(it);
-                lock.unlock();
-                me->handle(incoming);
-                lock.lock();
-                continue;
-            }
+    }
+    CUIThread* me = GetCurrent();
+    for (;;) {
+        {
+            std::unique_lock lock(s->mutex);
+            if (s->cv.wait_for(lock, std::chrono::milliseconds(2), [&] { return s->done; }))
+                return s->result;
         }
-        sent->cv->wait(lock);
+        answerIncoming(me);
+        if (!IsRunning()) {
+            forget();
+            std::lock_guard lock(s->mutex);
+            return s->done ? s->result : 0;
+        }
     }
-    return sent->result;
 }
 
 BOOL CUIThread::StopThread() {
     stop_requested_ = true;
-    if (!started_)
+    if (!m_hThread)
         return TRUE;
-    {
-        Item quit;
-        quit.quit = true;
-        enqueue(std::move(quit));
-    }
-    if (std::this_thread::get_id() == thread_.get_id())
+    if (GetCurrent() == this) {
+        ::PostThreadMessage(m_nThreadID, WM_QUIT, 0, 0);
         return FALSE;
-    std::lock_guard lock(join_mutex_);
-    if (thread_.joinable())
-        thread_.join();
+    }
+    if (IsRunning())
+        ::PostThreadMessage(m_nThreadID, WM_QUIT, 0, 0);
+    // The thread may be sending to a window of ours on its way out.
+    CUIThread* me = GetCurrent();
+    while (!WaitForExit(2))
+        answerIncoming(me);
     return TRUE;
 }
 
-void CUIThread::setWaitWaker(std::function<void()> waker) {
-    std::lock_guard lock(mutex_);
-    waker_ = std::move(waker);
-}
-
-bool CUIThread::hasPendingMessages() const {
-    std::lock_guard lock(mutex_);
-    return std::any_of(queue_.begin(), queue_.end(), [](const Item& i) { return !i.quit; });
-}
-
-void CUIThread::dispatchPending() {
-    size_t count = 0;
-    {
-        std::lock_guard lock(mutex_);
-        count = queue_.size();
+bool CUIThread::pumpPending() {
+    MSG m;
+    if (!::PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE))
+        return false;
+    if (m.message == WM_QUIT) {
+        stop_requested_ = true;
+        return true;
     }
-    while (count-- > 0) {
-        Item item;
-        {
-            std::lock_guard lock(mutex_);
-            auto it =
-                std::find_if(queue_.begin(), queue_.end(), [](const Item& i) { return !i.quit; });
-            if (it == queue_.end())
-                return;
-            item = std::move(*it);
-            queue_.erase(it);
+    if (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        m_msgCur = m;
+        if (!PreTranslateMessage(&m)) {
+            ::TranslateMessage(&m);
+            ::DispatchMessage(&m);
         }
-        handle(item);
     }
+    return true;
+}
+
+bool CUIThread::quitPending() {
+    MSG m;
+    if (::PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))
+        stop_requested_ = true;
+    return stop_requested_;
 }
 
 namespace ionwright {

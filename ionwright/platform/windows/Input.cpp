@@ -89,6 +89,8 @@ void postInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT sp) 
     if (!w)
         return;
     MSG m{hwnd, message, wParam, lParam, DWORD(ionwright::windowClockNow()), sp};
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)
+        relayToToolTips(m);
     if (message == WM_MOUSEMOVE) {
         // Moves are coalesced: only the latest position matters.
         std::lock_guard lock(w->queue->mutex);

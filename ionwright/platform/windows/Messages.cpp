@@ -691,6 +691,22 @@ ModalIdleHook setModalIdleHook(ModalIdleHook hook) {
 }
 
 namespace detail {
+bool preTranslate(MSG* msg) {
+    if (CWinThread* thread = AfxGetThread())
+        return thread->PreTranslateMessage(msg);
+    if (!msg->hwnd)
+        return false;
+    for (CWnd* wnd = CWnd::FromHandlePermanent(msg->hwnd); wnd;) {
+        if (wnd->PreTranslateMessage(msg))
+            return true;
+        if (!(wnd->GetStyle() & WS_CHILD))
+            break;
+        HWND parent = ::GetParent(wnd->m_hWnd);
+        wnd = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
+    }
+    return false;
+}
+
 void runModalIdleHook(HWND modal) {
     if (idleHook()) {
         auto hook = idleHook();

@@ -17,20 +17,11 @@ HBRUSH defaultControlColor(UINT, HDC) {
 HBRUSH controlColor(HWND, UINT, HDC) {
     return nullptr;
 }
-SIZE dialogUnitsOf(HWND) {
-    return SIZE{6, 13};
-}
 } // namespace ionwright::detail
 
 class CDC;
-class CScrollBar;
-class CWnd;
 namespace ionwright {
-CWnd* wndFromHandle(HWND);
 CDC* dcFromHandle(HDC) {
     return nullptr;
-}
-CScrollBar* scrollBarFromHandle(HWND h) {
-    return reinterpret_cast<CScrollBar*>(wndFromHandle(h));
 }
 } // namespace ionwright

@@ -363,10 +363,12 @@ LRESULT CWnd::Default() {
 
 namespace ionwright::detail {
 void runModalIdleHook(HWND modal);
-}
+bool preTranslate(MSG* msg);
+} // namespace ionwright::detail
 
 int CWnd::RunModalLoop(DWORD flags) {
-    m_nFlags |= WF_CONTINUEMODAL | WF_MODALLOOP;
+    // The caller sets WF_CONTINUEMODAL; an EndModalLoop before the loop means no loop.
+    m_nFlags |= WF_MODALLOOP;
     HWND self = m_hWnd;
     bool idle = true;
     bool shown = !(flags & MLF_SHOWONIDLE);
@@ -399,12 +401,9 @@ int CWnd::RunModalLoop(DWORD flags) {
                 break;
             continue;
         }
-        if (!PreTranslateMessage(&msg) && !IsDialogMessage(&msg)) {
-            CWinThread* thread = AfxGetThread();
-            if (!thread || !thread->PreTranslateMessage(&msg)) {
-                TranslateMessage(&msg);
-                DispatchMessage(&msg);
-            }
+        if (!ionwright::detail::preTranslate(&msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
         }
         if (!ContinueModal())
             break;

@@ -1,4 +1,5 @@
 #include <ionwright/outside/events/UIThread.h>
+#include <ionwright/platform/windows/WindowApi.h>
 
 #include <gtest/gtest.h>
 
@@ -60,10 +61,10 @@ IMPLEMENT_DYNCREATE(RecordingThread, CUIThread)
 
 TEST(UIThread, PostedMessagesRunInOrderOnTheThreadAndStopRunsTheQueueFirst) {
     RecordingThread t;
-    // Posted before the start: they wait for the thread.
-    ASSERT_TRUE(t.PostThreadMessage(100, 0, 1));
+    EXPECT_FALSE(t.MessagePost(100, 1)) << "no thread, no queue yet";
     ASSERT_TRUE(t.CreateThread());
     EXPECT_FALSE(t.CreateThread());
+    ASSERT_TRUE(t.PostThreadMessage(100, 0, 1));
     for (long i = 2; i <= 200; ++i)
         ASSERT_TRUE(t.MessagePost(100, i));
     ASSERT_TRUE(t.MessagePost(999, 0)); // no handler: ignored
@@ -105,10 +106,23 @@ TEST(UIThread, FailedInitialisationEndsTheThreadThroughExitInstance) {
 TEST(UIThread, WmQuitStopsTheLoop) {
     RecordingThread t;
     ASSERT_TRUE(t.CreateThread());
-    ASSERT_TRUE(t.PostThreadMessage(0x0012, 0, 0));
-    EXPECT_TRUE(t.IsStopRequested());
-    EXPECT_TRUE(t.StopThread());
+    ASSERT_TRUE(t.PostThreadMessage(WM_QUIT, 0, 0));
+    EXPECT_TRUE(t.WaitForExit(10000));
     EXPECT_TRUE(t.exited);
+    EXPECT_FALSE(t.IsRunning());
+    EXPECT_FALSE(t.IsStopRequested()) << "it was not asked through StopThread";
+}
+
+TEST(UIThread, StartsByClassThroughTheFramework) {
+    CWinThread* t = AfxBeginThread(RUNTIME_CLASS(RecordingThread));
+    ASSERT_NE(t, nullptr);
+    auto* r = dynamic_cast<RecordingThread*>(t);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->MessageSend(101, 3), 6);
+    ASSERT_TRUE(::PostThreadMessage(t->m_nThreadID, 100, 0, 77));
+    EXPECT_TRUE(r->StopThread());
+    EXPECT_EQ(r->recorded(), std::vector<long>{77});
+    delete r;
 }
 
 namespace {
@@ -182,7 +196,7 @@ TEST(UIThread, AutoDeleteObjectGoesWithItsThread) {
     auto* t = new Self;
     t->m_bAutoDelete = TRUE;
     ASSERT_TRUE(t->CreateThread());
-    t->PostThreadMessage(0x0012, 0, 0);
+    t->PostThreadMessage(WM_QUIT, 0, 0);
     for (int i = 0; i < 1000 && destroyed == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(destroyed, 1);

@@ -190,6 +190,16 @@ void ensureSystemClasses();
 int screenWidth();
 int screenHeight();
 
+// Mouse input over tools of tooltips that watch their tools themselves.
+void relayToToolTips(const MSG& msg);
+
+// Offers a retrieved message to the thread's and the windows' PreTranslateMessage.
+bool preTranslate(MSG* msg);
+void runModalIdleHook(HWND modal);
+
+// Copies text into a WM_GETTEXT buffer of `size` bytes; returns the length copied.
+LRESULT copyText(const std::string& text, WPARAM size, LPARAM buffer);
+
 // Case-insensitive comparison of class and message names.
 bool equalNoCase(const std::string& a, const std::string& b);
 

@@ -1,0 +1,10 @@
+#include <ionwright/outside/events/detail/QueueWake.h>
+#include <ionwright/platform/windows/detail/WindowState.h>
+
+namespace ionwright::events {
+
+int messageQueueWakeFd() {
+    return ionwright::detail::currentQueue()->wakeFd;
+}
+
+} // namespace ionwright::events
