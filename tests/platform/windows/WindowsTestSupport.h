@@ -3,6 +3,7 @@
 // controls send, and resource scripts written into a temporary folder.
 #include <ionwright/platform/windows/Window.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,8 +45,8 @@ public:
 };
 
 inline std::filesystem::path tempDir() {
-    auto d = std::filesystem::temp_directory_path() /
-             ("iw-windows-" + std::to_string(::getpid()));
+    const char* home = std::getenv("IONWRIGHT_HOME"); // each test process has its own
+    auto d = std::filesystem::path(home ? home : "/tmp") / ("windows-" + std::to_string(::getpid()));
     std::filesystem::create_directories(d);
     return d;
 }
