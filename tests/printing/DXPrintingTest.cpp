@@ -103,8 +103,8 @@ TEST(DXPrinting, EmptyReportIsOnePageWithHeaderRulesAndTitle) {
 
     EXPECT_NE(pdf.layout(1).find("Page 1 of 1"), std::string::npos) << pdf.layout(1);
     // "Page 1 of 1" ends at the right margin.
-    const Word* last = nullptr;
     const std::vector<Word> words = pdf.wordsOn(1); // outlives the loop: last points into it
+    const Word* last = nullptr;
     for (const auto& w : words)
         if (w.text == "1" && (!last || w.xMax > last->xMax))
             last = &w;
