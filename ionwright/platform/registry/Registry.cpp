@@ -391,8 +391,26 @@ uint64_t* mapGeneration(const std::string& path) {
     return p == MAP_FAILED ? nullptr : static_cast<uint64_t*>(p);
 }
 
+// ":memory:" as the folder: each hive a database in this process's memory, empty at the start
+// and gone with the process (or a reset of the store). Fuzzing and throw-away runs use it;
+// nothing touches a disk.
+std::unique_ptr<Db> openMemoryDb() {
+    auto d = std::make_unique<Db>();
+    int rc =
+        sqlite3_open_v2(":memory:", &d->db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK || !setUpSchema(d->db)) {
+        noteProblem(sqliteProblem(rc == SQLITE_OK ? sqlite3_extended_errcode(d->db) : rc) +
+                    ": a store in memory");
+        return nullptr;
+    }
+    return d;
+}
+
 std::unique_ptr<Db> openDb(Hive hive) {
     std::string dir = ionwright::registryDir();
+    if (dir == ionwright::kRegistryInMemory)
+        return openMemoryDb();
     if (!ensureDir(dir)) {
         noteProblem(errnoProblem(errno) + ": " + dir);
         return nullptr;

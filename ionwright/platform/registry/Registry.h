@@ -128,7 +128,10 @@ inline LONG RegDeleteValue(HKEY hKey, LPCSTR valueName) {
 namespace ionwright {
 
 // The folder of the hive databases: $IONWRIGHT_REGISTRY_DIR, default $IONWRIGHT_HOME/registry.
+// The value ":memory:" keeps both hives in the process's memory instead: empty at the start,
+// shared by no other process (nor a forked child), gone at exit or resetRegistryStore.
 std::string registryDir();
+inline constexpr const char* kRegistryInMemory = ":memory:";
 // Closes the databases and forgets every open key handle, so that the next call opens the
 // hives again from registryDir() (after IONWRIGHT_REGISTRY_DIR changes, or a store is replaced).
 void resetRegistryStore();

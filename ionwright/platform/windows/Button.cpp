@@ -15,10 +15,6 @@ bool isCheckType(UINT t) {
     return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE ||
            t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON;
 }
-bool isRadio(HWND h) {
-    UINT t = typeOf(h);
-    return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON;
-}
 
 // The other radio buttons of the group lose their check.
 void uncheckGroup(HWND hwnd) {

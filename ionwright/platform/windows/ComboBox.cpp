@@ -11,18 +11,6 @@ using namespace ionwright::detail;
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
 namespace ionwright::detail {
-struct ComboState : ControlState {
-    ListItems list;
-    int cur = -1;
-    int hot = -1; // highlighted item in the open list
-    bool dropped = false;
-    HWND popup = nullptr; // the open list
-    HWND edit = nullptr;  // CBS_DROPDOWN's edit
-    int droppedHeight = 100;
-    int itemHeight = 0;
-    bool extendedUI = false;
-    int top = 0; // first item shown in the open list
-};
 ComboState& comboState(Window& w) {
     return controlState<ComboState>(w);
 }
@@ -129,6 +117,13 @@ LRESULT comboBoxProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
         return 0;
     auto& s = comboState(*w);
     switch (m) {
+    case WM_NCCREATE:
+        // The scroll-bar styles belong to the open list, not to the box.
+        {
+            std::lock_guard lock(windowLock());
+            w->style &= ~(WS_VSCROLL | WS_HSCROLL);
+        }
+        return DefWindowProc(hwnd, m, wParam, lParam);
     case WM_CREATE: {
         s.list.sorted = (w->style & CBS_SORT) != 0;
         RECT r = w->rect;

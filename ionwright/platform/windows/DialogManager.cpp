@@ -43,25 +43,52 @@ HWND owningControl(HWND dialog, HWND h) {
 
 } // namespace
 
-HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
+namespace {
+bool isRadioButton(HWND h) { return (SendMessage(h, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0; }
+
+// The tab stops of a dialog: a group of radio buttons is one stop, its checked button.
+std::vector<std::vector<HWND>> tabStops(HWND dialog) {
     std::vector<HWND> order;
     tabOrder(dialog, order);
-    if (order.empty())
-        return nullptr;
-    control = control ? owningControl(dialog, control) : nullptr;
-    int n = int(order.size());
-    int start = -1;
-    for (int i = 0; i < n; ++i)
-        if (order[size_t(i)] == control)
-            start = i;
-    for (int step = 1; step <= n; ++step) {
-        int i = start < 0 ? (previous ? n - step : step - 1)
-                          : ((start + (previous ? -step : step)) % n + n) % n;
-        HWND h = order[size_t(i)];
-        if ((GetWindowLong(h, GWL_STYLE) & WS_TABSTOP) && usable(h))
-            return h;
+    std::vector<std::vector<HWND>> stops;
+    for (size_t i = 0; i < order.size(); ++i) {
+        HWND h = order[i];
+        if (isRadioButton(h)) {
+            std::vector<HWND> group{h};
+            while (i + 1 < order.size() && isRadioButton(order[i + 1]) &&
+                   !(GetWindowLong(order[i + 1], GWL_STYLE) & WS_GROUP))
+                group.push_back(order[++i]);
+            bool any = false;
+            for (HWND g : group)
+                any = any || ((GetWindowLong(g, GWL_STYLE) & WS_TABSTOP) && usable(g));
+            if (any) stops.push_back(group);
+        } else if ((GetWindowLong(h, GWL_STYLE) & WS_TABSTOP) && usable(h)) {
+            stops.push_back({h});
+        }
     }
-    return control;
+    return stops;
+}
+
+HWND stopTarget(const std::vector<HWND>& stop) {
+    for (HWND g : stop)
+        if (usable(g) && SendMessage(g, BM_GETCHECK, 0, 0) == BST_CHECKED) return g;
+    for (HWND g : stop)
+        if (usable(g)) return g;
+    return stop.front();
+}
+} // namespace
+
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
+    auto stops = tabStops(dialog);
+    if (stops.empty()) return nullptr;
+    control = control ? owningControl(dialog, control) : nullptr;
+    int n = int(stops.size());
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        for (HWND h : stops[size_t(i)])
+            if (h == control) at = i;
+    int next = at < 0 ? (previous ? n - 1 : 0) : ((at + (previous ? -1 : 1)) % n + n) % n;
+    return stopTarget(stops[size_t(next)]);
 }
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {

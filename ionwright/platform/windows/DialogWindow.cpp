@@ -10,11 +10,6 @@
 
 namespace ionwright::detail {
 
-struct DialogState : ControlState {
-    UINT defId = 0;
-    HWND savedFocus = nullptr;
-    SIZE units{6, 13};
-};
 DialogState& dialogState(Window& w) {
     return controlState<DialogState>(w);
 }
@@ -196,6 +191,16 @@ bool createDialogWindow(CWnd& dialog, const DialogSpec& spec, CWnd* parent, bool
                                 r.right - r.left, r.bottom - r.top, hwnd,
                                 reinterpret_cast<HMENU>(uintptr_t(UINT(item.id) & 0xFFFF)), nullptr,
                                 nullptr);
+        if (!c && !findClass(cls.c_str())) {
+            // A class nobody registered gets a stand-in that shows where the control sits.
+            std::fprintf(stderr, "dialog %s: window class \"%s\" is not registered\n",
+                         spec.name.empty() ? std::to_string(spec.id).c_str() : spec.name.c_str(),
+                         item.className.c_str());
+            c = CreateWindowEx(ie, "IonwrightMissingClass", item.className.c_str(), is, r.left,
+                               r.top, r.right - r.left, r.bottom - r.top, hwnd,
+                               reinterpret_cast<HMENU>(uintptr_t(UINT(item.id) & 0xFFFF)), nullptr,
+                               nullptr);
+        }
         if (!c) {
             if (spec.style & DS_NOFAILCREATE)
                 continue;

@@ -11,19 +11,6 @@ using namespace ionwright::detail;
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 
 namespace ionwright::detail {
-struct EditState : ControlState {
-    int anchor = 0;
-    int caret = 0;
-    UINT limit = 0;
-    bool modified = false;
-    char password = 0;
-    int scroll = 0; // first character shown (single line)
-    std::string undo;
-    bool canUndo = false;
-    bool tracking = false;
-    int start() const { return std::min(anchor, caret); }
-    int end() const { return std::max(anchor, caret); }
-};
 EditState& editState(Window& w) {
     return controlState<EditState>(w);
 }

@@ -84,25 +84,6 @@ UINT buttonBit(UINT message) {
     }
 }
 
-void postInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT sp) {
-    auto w = findWindow(hwnd);
-    if (!w)
-        return;
-    MSG m{hwnd, message, wParam, lParam, DWORD(ionwright::windowClockNow()), sp};
-    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)
-        relayToToolTips(m);
-    if (message == WM_MOUSEMOVE) {
-        // Moves are coalesced: only the latest position matters.
-        std::lock_guard lock(w->queue->mutex);
-        auto& p = w->queue->posted;
-        if (!p.empty() && p.back().message == WM_MOUSEMOVE && p.back().hwnd == hwnd) {
-            p.back() = m;
-            return;
-        }
-    }
-    postToQueue(w->queue, m);
-}
-
 POINT topLevelPoint(HWND window, POINT client, HWND* top) {
     *top = topLevelOf(window);
     POINT sp = client;
@@ -122,41 +103,95 @@ UINT keyModifiers() {
 
 void inputMouse(HWND top, POINT wp, UINT message, UINT) {
     auto tw = findWindow(top);
-    if (!tw)
-        return;
+    if (!tw) return;
     POINT sp{tw->rect.left + wp.x, tw->rect.top + wp.y};
+    MSG raw{top, message, 0, 0, DWORD(ionwright::windowClockNow()), sp};
+    std::lock_guard lock(tw->queue->mutex);
+    auto& in = tw->queue->input;
+    // Moves are coalesced: only the latest position matters.
+    if (message == WM_MOUSEMOVE && !in.empty() && in.back().message == WM_MOUSEMOVE &&
+        in.back().hwnd == top) {
+        in.back() = raw;
+    } else {
+        in.push_back(raw);
+    }
+    tw->queue->wake();
+}
+
+void inputKey(UINT message, UINT vk, char ch) {
+    HWND target = GetFocus();
+    if (!target) target = GetActiveWindow();
+    auto w = findWindow(target);
+    if (!w) return;
+    bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    LPARAM l = 1 | (LPARAM(static_cast<unsigned char>(ch)) << 16);
+    if (!down) l |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
+    MSG raw{nullptr, message, WPARAM(vk), l, DWORD(ionwright::windowClockNow()),
+            POINT{g_cursorX.load(), g_cursorY.load()}};
+    std::lock_guard lock(w->queue->mutex);
+    w->queue->input.push_back(raw);
+    w->queue->wake();
+}
+
+// Where raw input goes is decided when it is taken from the queue, as the capture, the focus
+// and the windows under the mouse are then.
+bool resolveInput(const MSG& raw, MSG& out) {
+    out = raw;
+    if (!raw.hwnd) { // a key
+        UINT vk = UINT(raw.wParam);
+        bool down = raw.message == WM_KEYDOWN || raw.message == WM_SYSKEYDOWN;
+        UINT bit = vk == VK_SHIFT ? MK_SHIFT : vk == VK_CONTROL ? MK_CONTROL : 0;
+        if (bit) {
+            if (down) g_modifiers |= bit;
+            else g_modifiers &= ~bit;
+        }
+        if (vk == VK_MENU) g_alt = down;
+        HWND target = GetFocus();
+        if (!target) target = GetActiveWindow();
+        if (!target) return false;
+        out.hwnd = target;
+        if (g_alt && vk != VK_MENU) out.message = down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+        return true;
+    }
+    HWND top = raw.hwnd;
+    auto tw = findWindow(top);
+    if (!tw) return false;
+    POINT sp = raw.pt;
+    UINT message = raw.message;
     g_cursorX = sp.x;
     g_cursorY = sp.y;
     UINT bit = buttonBit(message);
     bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
-    if (bit && down)
-        g_modifiers |= bit;
+    if (bit && down) g_modifiers |= bit;
     UINT flags = g_modifiers.load();
-    if (bit && !down)
-        g_modifiers &= ~bit;
+    if (bit && !down) g_modifiers &= ~bit;
     HWND target = GetCapture();
     LRESULT hit = HTCLIENT;
     if (!target) {
-        if (tw->style & WS_DISABLED)
-            return; // a modal dialog owns the input
+        if (tw->style & WS_DISABLED) return false; // a modal dialog owns the input
         target = hitTest(top, sp, &hit);
     }
-    if (down && GetActiveWindow() != top && !(tw->style & WS_DISABLED))
-        SetActiveWindow(top);
+    if (down && GetActiveWindow() != top && !(tw->style & WS_DISABLED)) {
+        LRESULT ma = SendMessage(top, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                                 MAKELPARAM(WORD(hit), WORD(message)));
+        if (ma != 3 && ma != 4) SetActiveWindow(top); // MA_NOACTIVATE, MA_NOACTIVATEANDEAT
+        if (ma == 4 || ma == 2) return false;         // ...ANDEAT: the click is used up
+    }
+    if (!IsWindow(target)) return false;
     if (hit != HTCLIENT && target != GetCapture()) {
         UINT nc = message == WM_MOUSEMOVE     ? WM_NCMOUSEMOVE
                   : message == WM_LBUTTONDOWN ? WM_NCLBUTTONDOWN
                   : message == WM_LBUTTONUP   ? WM_NCLBUTTONUP
                                               : 0;
-        if (nc)
-            postInput(target, nc, WPARAM(hit), MAKELPARAM(WORD(sp.x), WORD(sp.y)), sp);
-        return;
+        if (!nc) return false;
+        out = MSG{target, nc, WPARAM(hit), MAKELPARAM(WORD(sp.x), WORD(sp.y)), raw.time, sp};
+        return true;
     }
     POINT cp = sp;
     ScreenToClient(target, &cp);
     if (message == WM_LBUTTONDOWN) {
         auto w = findWindow(target);
-        ULONGLONG now = ionwright::windowClockNow();
+        ULONGLONG now = raw.time;
         if (w && (w->cls->style & CS_DBLCLKS) && g_lastClick.hwnd == target &&
             now - g_lastClick.time < 500 && std::abs(g_lastClick.pt.x - sp.x) < 4 &&
             std::abs(g_lastClick.pt.y - sp.y) < 4) {
@@ -166,32 +201,9 @@ void inputMouse(HWND top, POINT wp, UINT message, UINT) {
             g_lastClick = LastClick{target, message, now, sp};
         }
     }
-    postInput(target, message, WPARAM(flags), MAKELPARAM(WORD(cp.x), WORD(cp.y)), sp);
-}
-
-void inputKey(UINT message, UINT vk, char ch) {
-    bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-    UINT bit = vk == VK_SHIFT ? MK_SHIFT : vk == VK_CONTROL ? MK_CONTROL : 0;
-    if (bit) {
-        if (down)
-            g_modifiers |= bit;
-        else
-            g_modifiers &= ~bit;
-    }
-    if (vk == VK_MENU)
-        g_alt = down;
-    HWND target = GetFocus();
-    if (!target)
-        target = GetActiveWindow();
-    if (!target)
-        return;
-    LPARAM l = 1 | (LPARAM(static_cast<unsigned char>(ch)) << 16);
-    if (!down)
-        l |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
-    if (g_alt && vk != VK_MENU)
-        message = down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
-    POINT sp{g_cursorX.load(), g_cursorY.load()};
-    postInput(target, message, WPARAM(vk), l, sp);
+    out = MSG{target, message, WPARAM(flags), MAKELPARAM(WORD(cp.x), WORD(cp.y)), raw.time, sp};
+    relayToToolTips(out);
+    return true;
 }
 
 } // namespace ionwright::detail

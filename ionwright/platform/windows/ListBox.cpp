@@ -10,13 +10,6 @@ using namespace ionwright::detail;
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 
 namespace ionwright::detail {
-struct ListBoxState : ControlState {
-    ListItems list;
-    int cur = -1;
-    int top = 0;
-    int itemHeight = 0;
-    bool tracking = false;
-};
 ListBoxState& listBoxState(Window& w) {
     return controlState<ListBoxState>(w);
 }
@@ -28,6 +21,32 @@ int listItemHeight(HWND hwnd, const ListBoxState& s) {
 namespace {
 bool multi(const Window& w) {
     return (w.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+}
+
+// The vertical bar shows while the items do not fit (always with LBS_DISABLENOSCROLL).
+void updateScroll(HWND hwnd, Window& w, ListBoxState& s) {
+    if (!s.wantsScroll)
+        return;
+    int ih = listItemHeight(hwnd, s);
+    RECT c = clientOf(hwnd);
+    int rows = std::max(1, int(c.bottom) / std::max(1, ih));
+    bool need = s.list.count() > rows || (w.style & LBS_DISABLENOSCROLL);
+    bool has = (w.style & WS_VSCROLL) != 0;
+    if (need != has) {
+        {
+            std::lock_guard lock(windowLock());
+            if (need)
+                w.style |= WS_VSCROLL;
+            else
+                w.style &= ~WS_VSCROLL;
+        }
+        invalidateWindow(w, nullptr, true, false, true);
+    }
+    SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS,
+                  0,          std::max(0, s.list.count() - 1),
+                  UINT(rows), s.top,
+                  0};
+    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
 }
 
 void ensureVisible(HWND hwnd, ListBoxState& s) {
@@ -65,11 +84,57 @@ LRESULT listBoxProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
     if (!w)
         return 0;
     auto& s = listBoxState(*w);
-    int ih = listItemHeight(hwnd, s);
+    auto ih = [&] { return listItemHeight(hwnd, s); };
+    struct Rescroll {
+        HWND h;
+        Window& w;
+        ListBoxState& s;
+        UINT m;
+        ~Rescroll() {
+            if (m >= LB_ADDSTRING && m <= LB_FINDSTRINGEXACT)
+                updateScroll(h, w, s);
+        }
+    } rescroll{hwnd, *w, s, m};
     switch (m) {
     case WM_CREATE:
         s.list.sorted = (w->style & LBS_SORT) != 0;
+        s.wantsScroll = (w->style & WS_VSCROLL) != 0;
+        updateScroll(hwnd, *w, s);
         return 0;
+    case WM_SIZE:
+    case WM_SETFONT: {
+        LRESULT r = DefWindowProc(hwnd, m, wParam, lParam);
+        updateScroll(hwnd, *w, s);
+        return r;
+    }
+    case WM_VSCROLL: {
+        int rows = std::max(1, int(clientOf(hwnd).bottom) / std::max(1, ih()));
+        int top = s.top;
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+            --top;
+            break;
+        case SB_LINEDOWN:
+            ++top;
+            break;
+        case SB_PAGEUP:
+            top -= rows;
+            break;
+        case SB_PAGEDOWN:
+            top += rows;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            top = short(HIWORD(wParam));
+            break;
+        default:
+            return 0;
+        }
+        s.top = std::clamp(top, 0, std::max(0, s.list.count() - rows));
+        updateScroll(hwnd, *w, s);
+        invalidateWindow(*w, nullptr, true, false, false);
+        return 0;
+    }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_ADDSTRING: {
@@ -201,21 +266,22 @@ LRESULT listBoxProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
         if (!s.list.valid(i))
             return LB_ERR;
         RECT c = clientOf(hwnd);
-        *reinterpret_cast<RECT*>(lParam) = RECT{0, (i - s.top) * ih, c.right, (i - s.top + 1) * ih};
+        *reinterpret_cast<RECT*>(lParam) =
+            RECT{0, (i - s.top) * ih(), c.right, (i - s.top + 1) * ih()};
         return 0;
     }
     case LB_SETITEMHEIGHT:
         s.itemHeight = int(LOWORD(lParam));
         return 0;
     case LB_GETITEMHEIGHT:
-        return ih;
+        return ih();
     case LB_SETTABSTOPS:
         return TRUE;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         if (!hasFocus(hwnd))
             SetFocus(hwnd);
-        int i = s.top + GET_Y_LPARAM(lParam) / std::max(1, ih);
+        int i = s.top + GET_Y_LPARAM(lParam) / std::max(1, ih());
         if (!s.list.valid(i))
             return 0;
         if (multi(*w)) {
@@ -232,7 +298,7 @@ LRESULT listBoxProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_KEYDOWN: {
-        int rows = std::max(1, int(clientOf(hwnd).bottom) / std::max(1, ih));
+        int rows = std::max(1, int(clientOf(hwnd).bottom) / std::max(1, ih()));
         int to = s.cur;
         switch (wParam) {
         case VK_UP:

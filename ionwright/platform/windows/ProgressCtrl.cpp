@@ -9,14 +9,6 @@ using namespace ionwright::detail;
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 
 namespace ionwright::detail {
-struct ProgressState : ControlState {
-    int lower = 0;
-    int upper = 100;
-    int pos = 0;
-    int step = 10;
-    COLORREF bar = COLORREF(-1); // CLR_DEFAULT
-    COLORREF back = COLORREF(-1);
-};
 ProgressState& progressState(Window& w) {
     return controlState<ProgressState>(w);
 }

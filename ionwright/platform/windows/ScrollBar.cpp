@@ -17,26 +17,9 @@ CScrollBar* scrollBarFromHandle(HWND h) {
 
 namespace ionwright::detail {
 
-struct ScrollState : ControlState {
-    SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 100, 0, 0, 0};
-    UINT arrows = ESB_ENABLE_BOTH;
-    int pressed = 0; // 0 none, 1 first arrow, 2 second arrow, 3 page before, 4 page after, 5 thumb
-    int dragOffset = 0;
-    int dragPos = 0;
-};
 ScrollState& scrollState(Window& w) {
     return controlState<ScrollState>(w);
 }
-
-// Geometry along the bar: arrow size, thumb start and length, in pixels.
-struct ScrollGeometry {
-    bool vertical;
-    int length;
-    int arrow;
-    int thumbStart;
-    int thumbLength;
-    bool thumb; // room for a thumb
-};
 
 ScrollGeometry scrollGeometry(HWND hwnd, const ScrollState& s) {
     RECT c = clientOf(hwnd);

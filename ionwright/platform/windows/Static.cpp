@@ -74,3 +74,18 @@ HICON CStatic::SetIcon(HICON icon) {
 HICON CStatic::GetIcon() const {
     return reinterpret_cast<HICON>(SendMessage(STM_GETICON));
 }
+
+namespace ionwright::detail {
+// The stand-in for a control whose class is not registered: an outline with the class name.
+LRESULT missingClassProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
+    if (m == WM_NCHITTEST)
+        return HTTRANSPARENT;
+    if (m == WM_ERASEBKGND)
+        return 1;
+    if (m == WM_PAINT) {
+        paintWith(hwnd, paintMissingClass);
+        return 0;
+    }
+    return DefWindowProc(hwnd, m, wParam, lParam);
+}
+} // namespace ionwright::detail

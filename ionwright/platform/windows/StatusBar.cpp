@@ -15,13 +15,6 @@ ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 namespace ionwright::detail {
-struct StatusState : ControlState {
-    std::vector<int> edges{-1};
-    std::vector<std::string> texts{""};
-    std::vector<UINT> types{0};
-    int minHeight = 0;
-    bool simple = false;
-};
 StatusState& statusState(Window& w) {
     return controlState<StatusState>(w);
 }

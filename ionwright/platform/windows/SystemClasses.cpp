@@ -43,6 +43,8 @@ void ensureSystemClasses() {
                             sysBrush(COLOR_BTNFACE), 0);
         registerSystemClass("tooltips_class32", toolTipProc, nullptr, 0, sysBrush(COLOR_INFOBK),
                             CS_SAVEBITS);
+        registerSystemClass("IonwrightMissingClass", missingClassProc, nullptr, 0,
+                            sysBrush(COLOR_BTNFACE), 0);
         registerSystemClass("#32770", dialogProc, nullptr, int(3 * sizeof(LONG_PTR)),
                             sysBrush(COLOR_BTNFACE), CS_DBLCLKS | CS_SAVEBITS);
     });

@@ -11,20 +11,6 @@ using namespace ionwright::detail;
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 
 namespace ionwright::detail {
-struct TabState : ControlState {
-    struct Item {
-        std::string text;
-        LPARAM param = 0;
-        int image = -1;
-        DWORD state = 0;
-    };
-    std::vector<Item> items;
-    int cur = -1;
-    int focus = -1;
-    SIZE itemSize{0, 0};
-    SIZE padding{6, 3};
-    int minWidth = -1;
-};
 TabState& tabState(Window& w) {
     return controlState<TabState>(w);
 }

@@ -10,22 +10,6 @@ using namespace ionwright::detail;
 IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
 
 namespace ionwright::detail {
-struct ToolTipState : ControlState {
-    struct Tool {
-        HWND hwnd = nullptr;
-        UINT_PTR id = 0;
-        UINT flags = 0;
-        RECT rect{};
-        std::string text;
-    };
-    std::vector<Tool> tools;
-    bool active = true;
-    UINT delay = 500;
-    int maxWidth = -1;
-    int pending = -1; // tool under the mouse, waiting for the delay
-    int shown = -1;
-    POINT at{};
-};
 ToolTipState& toolTipState(Window& w) {
     return controlState<ToolTipState>(w);
 }

@@ -487,3 +487,35 @@ TEST_F(Store, AnUnusableStoreSaysWhy) {
 }
 
 } // namespace
+
+namespace {
+
+// A store in memory: the registry's semantics, nothing on a disk, nothing kept after a reset.
+TEST(StoreInMemory, HoldsValuesUntilReset) {
+    std::string saved;
+    if (const char* d = std::getenv("IONWRIGHT_REGISTRY_DIR"))
+        saved = d;
+    ::setenv("IONWRIGHT_REGISTRY_DIR", ionwright::kRegistryInMemory, 1);
+    ionwright::resetRegistryStore();
+    EXPECT_TRUE(iwtest::writeString(HKEY_LOCAL_MACHINE, "Software\\A", "v", "machine"));
+    EXPECT_TRUE(iwtest::writeString(HKEY_CURRENT_USER, "Software\\A", "v", "user"));
+    EXPECT_EQ(iwtest::readString(HKEY_LOCAL_MACHINE, "Software\\A", "v"), "machine");
+    EXPECT_EQ(iwtest::readString(HKEY_CURRENT_USER, "Software\\A", "v"), "user");
+    HKEY k = create(HKEY_LOCAL_MACHINE, "Software\\A\\B");
+    ASSERT_NE(k, nullptr);
+    RegCloseKey(k);
+    k = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\A", 0, KEY_READ, &k), ERROR_SUCCESS);
+    EXPECT_EQ(subKeys(k), std::vector<std::string>{"B"});
+    RegCloseKey(k);
+    EXPECT_FALSE(std::filesystem::exists(ionwright::kRegistryInMemory));
+    ionwright::resetRegistryStore();
+    EXPECT_EQ(iwtest::readString(HKEY_LOCAL_MACHINE, "Software\\A", "v"), "<missing>");
+    if (saved.empty())
+        ::unsetenv("IONWRIGHT_REGISTRY_DIR");
+    else
+        ::setenv("IONWRIGHT_REGISTRY_DIR", saved.c_str(), 1);
+    ionwright::resetRegistryStore();
+}
+
+} // namespace

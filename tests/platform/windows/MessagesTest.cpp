@@ -130,6 +130,7 @@ TEST(WindowMessages, SentArrivesAtOncePostedWhenPumped) {
     Log log;
     Recorder w(log, "w");
     ASSERT_TRUE(w.CreateHandle());
+    ionwright::pumpMessages(); // whatever earlier tests left
     log.entries.clear();
     w.PostMessage(WM_USER);
     w.SendMessage(WM_USER + 1);

@@ -124,6 +124,7 @@ struct ThreadQueue {
     std::mutex mutex;
     int wakeFd = -1;
     std::deque<MSG> posted;
+    std::deque<MSG> input; // mouse and keys, routed when taken
     std::deque<std::shared_ptr<SentCall>> incoming;
     std::vector<TimerEntry> timers;
     bool quit = false;
@@ -177,6 +178,8 @@ struct CurrentMessageScope {
 // Input state shared by the X display and simulated input.
 void inputMouse(HWND topLevel, POINT windowPoint, UINT message, UINT keyFlags);
 void inputKey(UINT message, UINT virtualKey, char ch);
+// Turns raw input into the message for the window it goes to; false when it goes nowhere.
+bool resolveInput(const MSG& raw, MSG& out);
 UINT keyModifiers();
 
 // Focus, activation and capture leave a window that is being destroyed or hidden.

@@ -1,0 +1,72 @@
+// ionwright dialog show: one dialog template of a resource script, drawn to a PNG or shown live.
+#include "Command.h"
+
+#include <ionwright/platform/windows/Dialog.h>
+#include <ionwright/platform/windows/Render.h>
+#include <ionwright/platform/windows/ResourceScript.h>
+
+#include <cstdio>
+#include <string>
+
+namespace ionwright::cli {
+namespace {
+
+// A dialog that ends on any button of the template, so every layout closes.
+class ShownDialog : public CDialog {
+public:
+    explicit ShownDialog(UINT id) : CDialog(id) {}
+    explicit ShownDialog(LPCSTR name) : CDialog(name) {}
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        if (CDialog::OnCommand(wParam, lParam))
+            return TRUE;
+        HWND from = reinterpret_cast<HWND>(lParam);
+        if (from && HIWORD(wParam) == BN_CLICKED) {
+            DWORD style = DWORD(::GetWindowLong(from, GWL_STYLE)) & BS_TYPEMASK;
+            if (style == BS_PUSHBUTTON || style == BS_DEFPUSHBUTTON)
+                EndDialog(LOWORD(wParam));
+        }
+        return TRUE;
+    }
+};
+
+int run(const Args& in) {
+    Args args = in;
+    std::string png;
+    bool wantPng = takeOption(args, "--png", png);
+    if (args.size() != 3 || args[0] != "show")
+        return fail("usage: ionwright dialog show FILE.rc ID [--png OUT]", 2);
+    std::string error;
+    if (!loadResourceScript(args[1], &error))
+        return fail(error);
+    const DialogTemplate* t = findDialogTemplate(args[2]);
+    if (!t)
+        return fail("no dialog " + args[2] + " in " + args[1]);
+    if (wantPng) {
+        ShownDialog dialog(t->id ? MAKEINTRESOURCE(t->id) : t->name.c_str());
+        if (!dialog.Create(t->id ? MAKEINTRESOURCE(t->id) : t->name.c_str(), nullptr))
+            return fail("dialog " + args[2] + " cannot be made");
+        if (!renderWindow(dialog, png.c_str(), &error))
+            return fail(error);
+        return 0;
+    }
+    if (!windowsAreLive())
+        return fail(
+            "no display to show the dialog on (DISPLAY unset or IONWRIGHT_WINDOWS=headless); "
+            "use --png OUT",
+            2);
+    ShownDialog dialog(t->id ? MAKEINTRESOURCE(t->id) : t->name.c_str());
+    INT_PTR result = dialog.DoModal();
+    if (result == -1)
+        return fail("dialog " + args[2] + " cannot be made");
+    std::printf("%d\n", int(result));
+    return 0;
+}
+
+} // namespace
+
+static Register reg({"dialog",
+                     "  dialog show FILE.rc ID [--png OUT]   a dialog of a resource script, drawn "
+                     "to a PNG or shown live until closed",
+                     run});
+
+} // namespace ionwright::cli
