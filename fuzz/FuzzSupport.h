@@ -1,9 +1,12 @@
 #pragma once
-// What every fuzz target shares: a home, registry and shared-memory prefix of its own in a
-// scratch folder (removed at exit), silent message boxes, and a way to lay fuzzed bytes out as
-// the files the readers open.
+// What every fuzz target shares: a home in a scratch folder of its own (removed at exit), a
+// registry store in memory and a shared-memory prefix of its own, silent message boxes, and a
+// way to lay fuzzed bytes out as the files the readers open. Nothing of a run waits for a disk:
+// the scratch folder is made once per process on a memory file system where there is one, so
+// the syncs of every save cost nothing, and the store never leaves the process.
 #include <ionwright/platform/MessageBox.h>
 #include <ionwright/platform/Paths.h>
+#include <ionwright/platform/registry/Registry.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -31,14 +34,16 @@ inline void removeScratch() {
 
 // Called from LLVMFuzzerInitialize, before the library reads any setting.
 inline void setUp() {
-    char tmpl[] = "/tmp/iwfuzz.XXXXXX";
-    const char* made = mkdtemp(tmpl);
+    std::error_code ec;
+    const bool shm = std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0;
+    std::string tmpl = shm ? "/dev/shm/iwfuzz.XXXXXX" : "/tmp/iwfuzz.XXXXXX";
+    const char* made = mkdtemp(tmpl.data());
     if (!made)
         std::abort();
     scratchDir() = made;
     const std::string pid = std::to_string(getpid());
     setenv("IONWRIGHT_HOME", (scratchDir() + "/home").c_str(), 1);
-    setenv("IONWRIGHT_REGISTRY_DIR", (scratchDir() + "/registry").c_str(), 1);
+    setenv("IONWRIGHT_REGISTRY_DIR", ionwright::kRegistryInMemory, 1);
     setenv("IONWRIGHT_SHM_PREFIX", ("iwfuzz_" + pid).c_str(), 1);
     setenv("IONWRIGHT_TRACE_LEVEL", "0", 1);
     unsetenv("IONWRIGHT_TRACE_ZONES");

@@ -13,7 +13,7 @@ export IONWRIGHT_HOME=$work/home IONWRIGHT_REGISTRY_DIR=$work/registry
 export IONWRIGHT_SHM_PREFIX=iwseed_$$
 mkdir -p "$IONWRIGHT_HOME"
 
-for t in paramfile method extensions regfile rawdata instfiles instdef stringtable; do
+for t in paramfile method extensions regfile rawdata instfiles instdef stringtable resourcescript; do
     mkdir -p "$corpus/$t"
 done
 
@@ -42,6 +42,8 @@ printf '\005ES-Settings\nCapillary,2.5\nEndOfES-Settings\n' >"$corpus/instfiles/
 
 cp "$src/examples/simulated-instrument/instrument.ini" "$corpus/instdef/seed0"
 head -n 200 "$src/resources/strings.tsv" >"$corpus/stringtable/seed0"
+cp "$src/examples/resources/example.rc" "$corpus/resourcescript/seed0"
+cp "$src/examples/resources/resource.h" "$corpus/resourcescript/seed1"
 printf '# comment\n22010\tGENERAL\\tINFO\\n\n7\t\\\\x\r\n' >"$corpus/stringtable/seed1"
 
 cat >"$corpus/regfile/seed0" <<'REG'

@@ -137,7 +137,7 @@ static void BM_EventStatusReply(benchmark::State& state) {
     state.SetItemsProcessed(counter.replies);
     clientDisconnectFromEvntCntxt(ctx);
 }
-BENCHMARK(BM_EventStatusReply)->UseRealTime();
+BENCHMARK(BM_EventStatusReply)->Name("StatusReply/ours")->UseRealTime();
 
 static void BM_RawAsioEcho(benchmark::State& state) {
     RawServer s(false);
@@ -156,7 +156,7 @@ static void BM_RawAsioEcho(benchmark::State& state) {
     }
     state.SetItemsProcessed(n);
 }
-BENCHMARK(BM_RawAsioEcho)->UseRealTime();
+BENCHMARK(BM_RawAsioEcho)->Name("StatusReply/asio-echo-floor")->UseRealTime();
 
 static void BM_EventRepliesStreamed(benchmark::State& state) {
     const uint32_t burst = uint32_t(state.range(0));
@@ -179,7 +179,7 @@ static void BM_EventRepliesStreamed(benchmark::State& state) {
     state.SetItemsProcessed(counter.replies);
     clientDisconnectFromEvntCntxt(ctx);
 }
-BENCHMARK(BM_EventRepliesStreamed)->Arg(1000)->UseRealTime();
+BENCHMARK(BM_EventRepliesStreamed)->Name("RepliesStreamed/ours")->Arg(1000)->UseRealTime();
 
 static void BM_RawAsioStreamed(benchmark::State& state) {
     const uint32_t burst = uint32_t(state.range(0));
@@ -202,6 +202,6 @@ static void BM_RawAsioStreamed(benchmark::State& state) {
     }
     state.SetItemsProcessed(n);
 }
-BENCHMARK(BM_RawAsioStreamed)->Arg(1000)->UseRealTime();
+BENCHMARK(BM_RawAsioStreamed)->Name("RepliesStreamed/asio-floor")->Arg(1000)->UseRealTime();
 
 BENCHMARK_MAIN();

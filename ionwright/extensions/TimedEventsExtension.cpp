@@ -39,7 +39,16 @@ void CTimedEventsExtension::DoExport(CCommaString& data) const {
 }
 
 void CTimedEventsExtension::DoImport(CCommaString& data) {
-    bool fillVolume = ionwright::detail::instrumentKeepsFillVolume();
+    // Without the store the installed model is unknown: the data is read in the layout of
+    // every other model rather than not at all, so a method still reads.
+    bool fillVolume = false;
+    if (!ionwright::detail::FillVolumeUnknownScope::active()) {
+        try {
+            fillVolume = ionwright::detail::instrumentKeepsFillVolume();
+        } catch (const std::runtime_error&) {
+            fillVolume = false;
+        }
+    }
     try {
         for (auto& s : m_strSwState)
             data >> s;

@@ -1,6 +1,7 @@
 #include <ionwright/method/AcquisitionExperiment.h>
 
 #include <ionwright/extensions/TimedEventsExtension.h>
+#include <ionwright/extensions/detail/FillVolumeModels.h>
 #include <ionwright/instrument/MSDefinitions.h>
 #include <ionwright/method/detail/FunctionDefaults.h>
 #include <ionwright/method/detail/MethodKeys.h>
@@ -14,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <ctime>
+#include <optional>
 
 IMPLEMENT_DYNCREATE(CAcquisitionExperiment, CObject)
 
@@ -135,8 +137,12 @@ void CAcquisitionExperiment::NoteGeneralEntryFailure(const CString& entry, bool)
 }
 
 int CAcquisitionExperiment::Read(CString& path) {
-    // Every function of the method starts from the same reading of the user's defaults.
+    // Every function of the method starts from the same reading of the user's defaults. When
+    // that found the store unusable (and said so), nothing else of the read asks it again.
     ionwright::detail::FunctionDefaultsScope defaults;
+    std::optional<ionwright::detail::FillVolumeUnknownScope> modelUnknown;
+    if (!ionwright::detail::FunctionDefaultsScope::current()->storeReachable)
+        modelUnknown.emplace();
     CString filePath = path; // path may be our own file path, which Init resets
     Init();
     m_ReadIssues.clear();

@@ -131,7 +131,37 @@ namespace {
 thread_local const FunctionDefaults* scopedDefaults = nullptr;
 } // namespace
 
+FunctionDefaults FunctionDefaults::hard() {
+    FunctionDefaults d;
+    d.startMass = 100.0;
+    d.endMass = 1500.0;
+    d.startTime = 0.0;
+    d.endTime = 60.0;
+    d.scanTime = 0.5;
+    d.interScanTime = 0.1;
+    d.ionMode = CAcquisitionFunction::ConvertTypeToString(InstrumentIonMode(0), Polarity(1), true);
+    d.dataFormat = CAcquisitionFunction::ConvertTypeToString(DataFormat(0));
+    d.scansToSum = 1000000;
+    d.repeats = 1;
+    return d;
+}
+
 FunctionDefaults FunctionDefaults::load() {
+    // The user's defaults are a convenience: a store that cannot be used (a full disk, a
+    // read-only or damaged database) must not stop a method from being read.
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    const std::string path = std::string("Software\\Dravix\\MethodEditor\\") + kDefaultsKey;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_READ | KEY_WRITE, nullptr, &key, &disposition) != ERROR_SUCCESS) {
+        TraceLine("the registry store cannot be used (%s): the function defaults are the hard "
+                  "defaults",
+                  ionwright::registryStoreProblem().c_str());
+        FunctionDefaults d = hard();
+        d.storeReachable = false;
+        return d;
+    }
+    RegCloseKey(key);
     CMethodEditorClient store(-1, 0);
     FunctionDefaults d;
     d.startMass = store.GetProfileFloat(kDefaultsKey, "m_flStartMass", 100.0);

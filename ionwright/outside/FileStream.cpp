@@ -151,6 +151,7 @@ void fstreamS::reset() {
     noReplace_ = false;
     wrote_ = false;
     writeFailed_ = false;
+    atFileStart_ = false;
     rpos_ = rend_ = 0;
     wbuf_.clear();
 }
@@ -217,6 +218,7 @@ bool fstreamS::open(const char* path, int mode, int prot) {
     mode_ = mode | (wr ? out : 0);
     if (mode & ate)
         ::lseek(fd_, 0, SEEK_END);
+    atFileStart_ = !(mode & ate);
     state_ = goodbit;
     return true;
 }
@@ -250,6 +252,8 @@ void fstreamS::dropReadBuffer() {
 }
 
 bool fstreamS::writeAll(const char* data, size_t n) {
+    if (n > 0)
+        atFileStart_ = false;
     while (n > 0) {
         ssize_t w = ::write(fd_, data, n);
         if (w < 0) {
@@ -290,7 +294,7 @@ bool fstreamS::fill() {
     }
     if (rend_ == kBufferSize)
         return true;
-    const bool atStart = rend_ == 0 && !(mode_ & binary) && ::lseek(fd_, 0, SEEK_CUR) == 0;
+    const bool atStart = rend_ == 0 && !(mode_ & binary) && atFileStart_;
     for (;;) {
         ssize_t n = ::read(fd_, rbuf_.get() + rend_, kBufferSize - rend_);
         if (n < 0) {
@@ -301,6 +305,7 @@ bool fstreamS::fill() {
         }
         if (n == 0)
             return false;
+        atFileStart_ = false;
         rend_ += size_t(n);
         if (atStart && rend_ >= 3 && std::memcmp(rbuf_.get(), "\xEF\xBB\xBF", 3) == 0) {
             rpos_ = 3;
@@ -415,6 +420,7 @@ bool fstreamS::readAll(std::string& text) {
         const size_t used = text.size();
         text.resize(used + chunk);
         ssize_t n = ::read(fd_, text.data() + used, chunk);
+        atFileStart_ = false;
         if (n < 0 && errno == EINTR) {
             text.resize(used);
             continue;
@@ -583,8 +589,10 @@ fstreamS& fstreamS::seekg(long long offset, int origin) {
     }
     dropReadBuffer();
     state_ &= ~eofbit;
-    if (::lseek(fd_, target, whence) < 0)
+    const off_t now = ::lseek(fd_, target, whence);
+    if (now < 0)
         setstate(failbit);
+    atFileStart_ = now == 0;
     return *this;
 }
 

@@ -146,6 +146,7 @@ private:
     bool noReplace_ = false;
     bool wrote_ = false;
     bool writeFailed_ = false;
+    bool atFileStart_ = false; // the descriptor's position is 0 (kept to spare a system call)
     std::unique_ptr<char[]> rbuf_;
     size_t rpos_ = 0, rend_ = 0;
     std::string wbuf_;

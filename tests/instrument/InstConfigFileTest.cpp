@@ -7,6 +7,7 @@
 #include <ionwright/outside/ResourceModule.h>
 #include <ionwright/outside/Trace.h>
 #include <ionwright/platform/NumberFormat.h>
+#include <ionwright/platform/registry/RegFile.h>
 #include <ionwright/platform/registry/Registry.h>
 
 #include "common/RegistrySandbox.h"
@@ -14,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <elf.h>
 #include <sys/stat.h>
 
 namespace {
@@ -143,18 +148,103 @@ TEST(InstConfigDefaults, EveryFieldStartsAtItsDefault) {
     EXPECT_EQ(OpenConfig().m_nBackupFlag, 0);
 }
 
-TEST_F(InstConfigRegistry, PasswordsComeFromTheMachineSettingsElseTheBuild) {
+// The value a line "NAME"="value" of the shipped defaults file gives.
+std::string shipped(const std::string& name) {
+    const std::string text = iwtest::readText(std::string(std::getenv("IONWRIGHT_SOURCE_DIR")) +
+                                              "/resources/machine-defaults.reg");
+    const std::string key = "\"" + name + "\"=\"";
+    const size_t at = text.find(key);
+    if (at == std::string::npos)
+        return "<none>";
+    return text.substr(at + key.size(), text.find('"', at + key.size()) - at - key.size());
+}
+
+struct MachineDefaultsAt {
+    explicit MachineDefaultsAt(const std::string& file) {
+        setenv("IONWRIGHT_MACHINE_DEFAULTS", file.c_str(), 1);
+    }
+    ~MachineDefaultsAt() { unsetenv("IONWRIGHT_MACHINE_DEFAULTS"); }
+};
+
+// A new configuration's passwords: the machine settings, else the shipped defaults (the store's
+// copy of them first, then the data file), else none; the library itself holds no password.
+TEST_F(InstConfigRegistry, PasswordsComeFromTheMachineSettingsElseTheShippedDefaults) {
+    const std::string instrument = shipped("INSTRUMENT_PASSWORD");
+    const std::string development = shipped("DEVELOPMENT_PASSWORD");
+    ASSERT_NE(instrument, "<none>");
+    ASSERT_NE(development, "<none>");
+    {
+        // A library run from its build tree finds the file in its sources.
+        CInstConfigFile c;
+        EXPECT_EQ(c.GetInstrumentPassword(), instrument.c_str());
+        EXPECT_EQ(c.GetDevelopmentPassword(), development.c_str());
+    }
+    const std::string dir = scratchDir();
+    writeText(dir + "/site.reg", "Windows Registry Editor Version 5.00\n\n"
+                                 "[HKEY_LOCAL_MACHINE\\Software\\Dravix\\Machine Defaults]\n"
+                                 "\"INSTRUMENT_PASSWORD\"=\"site-file\"\n");
+    {
+        MachineDefaultsAt file(dir + "/site.reg");
+        CInstConfigFile c;
+        EXPECT_EQ(c.GetInstrumentPassword(), "site-file");
+        EXPECT_EQ(c.GetDevelopmentPassword(), ""); // not in that file: none
+    }
+    {
+        MachineDefaultsAt none(dir + "/absent.reg");
+        CInstConfigFile c;
+        EXPECT_EQ(c.GetInstrumentPassword(), "");
+        EXPECT_EQ(c.GetDevelopmentPassword(), "");
+    }
+    // The file imported into the store: the store's copy is the one read.
+    ionwright::RegFileError error;
+    ASSERT_TRUE(ionwright::importRegFile(dir + "/site.reg", error)) << error.text();
+    ASSERT_TRUE(iwtest::writeString(HKEY_LOCAL_MACHINE, "Software\\Dravix\\Machine Defaults",
+                                    "INSTRUMENT_PASSWORD", "site-store"));
     {
         CInstConfigFile c;
-        EXPECT_EQ(c.GetInstrumentPassword(), ionwright::builtInstrumentPassword());
-        EXPECT_EQ(c.GetDevelopmentPassword(), ionwright::builtDevelopmentPassword());
-        EXPECT_FALSE(c.GetInstrumentPassword().IsEmpty());
+        EXPECT_EQ(c.GetInstrumentPassword(), "site-store");
+        EXPECT_EQ(c.GetDevelopmentPassword(), development.c_str());
     }
     writeMachineSetting("INSTRUMENT_PASSWORD", "site-instrument");
     writeMachineSetting("DEVELOPMENT_PASSWORD", "site-development");
     CInstConfigFile c;
     EXPECT_EQ(c.GetInstrumentPassword(), "site-instrument");
     EXPECT_EQ(c.GetDevelopmentPassword(), "site-development");
+}
+
+// The bytes of the sections a program loads (code and data, not the debug information) of an
+// ELF file.
+std::string loadedBytes(const std::string& file) {
+    const std::string elf = iwtest::readText(file);
+    if (elf.size() < sizeof(Elf64_Ehdr))
+        return {};
+    Elf64_Ehdr header;
+    std::memcpy(&header, elf.data(), sizeof header);
+    std::string out;
+    for (unsigned i = 0; i < header.e_shnum; ++i) {
+        Elf64_Shdr section;
+        const size_t at = header.e_shoff + size_t(i) * header.e_shentsize;
+        if (at + sizeof section > elf.size())
+            break;
+        std::memcpy(&section, elf.data() + at, sizeof section);
+        if ((section.sh_flags & SHF_ALLOC) && section.sh_type == SHT_PROGBITS &&
+            section.sh_offset + section.sh_size <= elf.size())
+            out.append(elf, section.sh_offset, section.sh_size);
+    }
+    return out;
+}
+
+TEST(InstConfigDefaults, TheLibraryHoldsNoPassword) {
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&ionwright::defaultInstrumentPassword), &info), 0);
+    const std::string library = loadedBytes(info.dli_fname);
+    ASSERT_GT(library.size(), 100000u);
+    for (const char* name : {"INSTRUMENT_PASSWORD", "DEVELOPMENT_PASSWORD"}) {
+        const std::string secret = shipped(name);
+        // As a string table holds a literal: between the NULs that end it and the one before.
+        const std::string literal = std::string(1, '\0') + secret + std::string(1, '\0');
+        EXPECT_EQ(library.find(literal), std::string::npos) << name << " is in " << info.dli_fname;
+    }
 }
 
 TEST(InstConfigDefaults, AnEmptyPasswordChangesNothing) {

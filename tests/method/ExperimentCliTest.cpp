@@ -17,9 +17,14 @@ struct CliRun {
     std::string out;
 };
 
-CliRun cli(const std::string& arguments) {
-    const char* tool = std::getenv("IONWRIGHT_CLI");
-    std::string command = std::string(tool ? tool : "ionwright") + " " + arguments + " 2>&1";
+const char* tool() {
+    const char* t = std::getenv("IONWRIGHT_CLI");
+    return t ? t : "ionwright";
+}
+
+// `whole` when the arguments are a whole command line of their own.
+CliRun cli(const std::string& arguments, bool whole = false) {
+    std::string command = (whole ? arguments : std::string(tool()) + " " + arguments) + " 2>&1";
     CliRun r{-1, {}};
     FILE* p = popen(command.c_str(), "r");
     if (!p)
@@ -206,6 +211,28 @@ TEST(ExperimentCli, GarbageIsNoMethod) {
         CliRun run = cli("acquire '" + path + "' --out '" + raw + "' --scans 5");
         EXPECT_NE(run.status, 0) << run.out;
         EXPECT_FALSE(std::filesystem::exists(raw));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// In a fresh process nothing is known of the instrument yet: a method with timed events still
+// reads on a damaged registry store, with one line saying why the defaults are the hard ones.
+TEST(ExperimentCli, AMethodReadsOnADamagedRegistryStore) {
+    const std::string dir = method_test::scratchDir();
+    const std::string file = dir + "/m.exp";
+    ASSERT_EQ(cli("method new '" + file + "'").status, 0);
+    std::filesystem::create_directories(dir + "/store");
+    method_test::writeFile(dir + "/store/machine.db", std::string(5000, 'x'));
+    for (const char* command : {"method show", "method check", "method report"}) {
+        CliRun r = cli("env IONWRIGHT_REGISTRY_DIR='" + dir + "/store' " + std::string(tool()) +
+                           " " + command + " '" + file + "'",
+                       true);
+        EXPECT_EQ(r.status, 0) << command << "\n" << r.out;
+        EXPECT_EQ(count(r.out, "registry"), 1u) << r.out;
+        EXPECT_EQ(count(r.out, "the database is damaged"), 1u) << r.out;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <ionwright/outside/Trace.h>
 #include <ionwright/paramfile/ParameterFile.h>
 #include <ionwright/platform/MessageBox.h>
+#include <ionwright/platform/registry/Registry.h>
 
 #include <gtest/gtest.h>
 
@@ -682,4 +683,93 @@ TEST_F(ExperimentFile, AFileWithoutGeneralEntriesIsNoMethod) {
     EXPECT_EQ(e.GetExperimentName(), "Bare");
     for (const auto& issue : e.GetReadIssues())
         EXPECT_EQ(issue.problem.find("not a method"), std::string::npos);
+}
+
+namespace {
+
+// Points the registry store at another folder for one scope.
+struct StoreAt {
+    explicit StoreAt(const std::string& dir) {
+        if (const char* d = std::getenv("IONWRIGHT_REGISTRY_DIR"))
+            saved = d;
+        setenv("IONWRIGHT_REGISTRY_DIR", dir.c_str(), 1);
+        ionwright::resetRegistryStore();
+    }
+    ~StoreAt() {
+        setenv("IONWRIGHT_REGISTRY_DIR", saved.c_str(), 1);
+        ionwright::resetRegistryStore();
+    }
+    std::string saved;
+};
+
+} // namespace
+
+// A method reads when the registry store cannot be used: its functions take the hard defaults,
+// its timed events read in the common layout, and one trace line says why.
+TEST_F(ExperimentFile, AMethodReadsWithoutAUsableRegistryStore) {
+    const std::string path = dir + "/method.exp";
+    {
+        CBasicAcquisitionExperiment e;
+        buildMethod(e);
+        CString name(path);
+        ASSERT_EQ(e.Save(name), 1);
+    }
+    // A function section holding only its type takes every other value from the defaults.
+    std::string text = method_test::readFile(path);
+    text.replace(text.find("Number Of Functions,3"), 21, "Number Of Functions,4");
+    const size_t types = text.find("Function Types,");
+    text.insert(text.find('\n', types), ",Scan Type 1");
+    text += "\nFUNCTION 4\nFunction Type,Scan Type 1\n";
+    method_test::writeFile(path, text);
+
+    auto readBack = [&](std::string& problem) {
+        CBasicAcquisitionExperiment e;
+        CString name(path);
+        if (e.Read(name) != 1 || e.GetFunctionCount() != 4)
+            return problem = "not read", false;
+        CountedPointer<CExperimentExtension> ext = e.GetExperimentExtension();
+        auto* events = dynamic_cast<CTimedEventsExtension*>(ext.get());
+        if (!events || events->getEvents().size() != 2)
+            return problem = "events lost", false;
+        if (e.GetFunction(4)->GetStartMass() != 100.0 || e.GetFunction(4)->GetEndMass() != 1500.0)
+            return problem = "not the hard defaults", false;
+        return true;
+    };
+
+    const std::string damaged = dir + "/damaged-store";
+    std::filesystem::create_directories(damaged);
+    method_test::writeFile(damaged + "/machine.db", std::string(5000, 'x'));
+    std::vector<std::string> lines;
+    ionwright::setTraceSink([&](const std::string& l) { lines.push_back(l); });
+    {
+        StoreAt store(damaged);
+        std::string problem;
+        EXPECT_TRUE(readBack(problem)) << problem;
+    }
+    ionwright::setTraceSink({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("the database is damaged"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("hard defaults"), std::string::npos) << lines[0];
+
+    // A store on a full disk, in a child: no file may grow.
+    const std::string full = dir + "/full-store";
+    StoreAt store(full);
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit none{0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+        std::string problem;
+        _exit(readBack(problem) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

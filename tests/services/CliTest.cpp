@@ -1,14 +1,19 @@
 // The command-line tool, run as separate processes as a user would.
 #include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 #include <ionwright/outside/shm/StatusShare.h>
+#include <ionwright/outside/shm/detail/SharedMemory.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,6 +111,53 @@ TEST_F(CliTest, ShareDumpShowsThePublishedScan) {
     for (const char* line : {"time: 12.500 s", "function: 2", "data points: 3",
                              "mass range: 50 to 1500", "area 63 (multiple ion mode): 1"})
         EXPECT_NE(dump.out.find(line), std::string::npos) << line << "\n" << dump.out;
+}
+
+// The simulator's property block cut to nothing while it runs: the simulator replaces it and
+// says so, and ends when it was told to, not by a bus error.
+TEST_F(CliTest, SimulateSurvivesItsBlockBeingCut) {
+    ionwright::shm::refreshPrefix();
+    const std::string example = std::string(std::getenv("IONWRIGHT_SOURCE_DIR")) +
+                                "/examples/simulated-instrument/instrument.ini";
+    const std::string block = ionwright::shm::objectName("rio", "Ionwright Demo");
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        const char* cli = std::getenv("IONWRIGHT_CLI");
+        execl(cli, cli, "simulate", "--instrument", example.c_str(), "--seconds", "1", nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    // As soon as the simulator has its block, cut it.
+    int fd = -1;
+    for (int i = 0; i < 2000 && fd < 0; ++i) {
+        fd = shm_open(block.c_str(), O_RDWR, 0);
+        if (fd < 0)
+            usleep(1000);
+    }
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    for (int i = 0; i < 2000 && (fstat(fd, &st) != 0 || st.st_size == 0); ++i)
+        usleep(1000);
+    EXPECT_EQ(ftruncate(fd, 0), 0);
+    close(fd);
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0)
+        text.append(buf, size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_NE(text.find("is replaced"), std::string::npos) << text;
+    EXPECT_NE(text.find("writes recorded"), std::string::npos) << text;
+    ionwright::shm::unlinkObject(block);
 }
 
 TEST_F(CliTest, SimulateRunsAndRefusesBadDefinitions) {

@@ -31,7 +31,8 @@ std::string errorText(LONG rc) {
     case ERROR_KEY_DELETED:
         return "the key was deleted";
     case ERROR_REGISTRY_IO_FAILED:
-        return "the registry store cannot be used (" + registryDir() + ")";
+        return "the registry store cannot be used (" + registryDir() +
+               "): " + registryStoreProblem();
     default:
         return "error " + std::to_string(rc);
     }

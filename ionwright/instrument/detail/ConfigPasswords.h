@@ -1,16 +1,14 @@
 #pragma once
-// Where the delivered default passwords of the configuration file come from.
+// Where the passwords a new configuration file starts with come from. The library holds none:
+// without a setting and without the shipped defaults they are empty.
 #include <ionwright/platform/CString.h>
 
 namespace ionwright {
 
-// The machine application-data value INSTRUMENT_PASSWORD, else the build's default.
+// The machine application-data value INSTRUMENT_PASSWORD, else its shipped default
+// (machineDefault).
 CString defaultInstrumentPassword();
-// The machine application-data value DEVELOPMENT_PASSWORD, else the build's default.
+// The machine application-data value DEVELOPMENT_PASSWORD, else its shipped default.
 CString defaultDevelopmentPassword();
-
-// The build's defaults alone.
-CString builtInstrumentPassword();
-CString builtDevelopmentPassword();
 
 } // namespace ionwright

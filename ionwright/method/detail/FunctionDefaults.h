@@ -12,9 +12,13 @@ struct FunctionDefaults {
     CString ionMode;
     CString dataFormat;
     int scansToSum, repeats;
+    bool storeReachable = true;
 
-    // Reads the ten values from the store, each falling back to its hard default.
+    // Reads the ten values from the store, each falling back to its hard default. When the
+    // store cannot be used at all, every value is the hard default, storeReachable is false
+    // and one trace line says why.
     static FunctionDefaults load();
+    static FunctionDefaults hard();
 };
 
 // While one lives, every function initialised on this thread takes its defaults from one

@@ -38,8 +38,8 @@ int eventClientHandleReply(EVENT_CONTEXT context, int replyCode, EventReplyHandl
                            void* userData);
 // Blocks until a reply has arrived and been passed to its handler (1; replies whose code has no
 // handler are dropped and the wait goes on), the connection has ended (-1, after the shutdown
-// callback), or the wait was cut short (0): by a message to the calling CUIThread, whose queued
-// handlers have then run, by a stop request to it, or by ionwright::clientCancelWait.
+// callback), or the wait was cut short (0): by a message to the calling CUIThread, which has
+// then been handled (one per wait), by a stop request to it, or by ionwright::clientCancelWait.
 int clientWaitForReplyFromEvntCntxt(EVENT_CONTEXT context);
 // Closes the connection; returns the value to keep as the context (null).
 EVENT_CONTEXT clientDisconnectFromEvntCntxt(EVENT_CONTEXT context);

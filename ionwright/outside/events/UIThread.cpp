@@ -124,6 +124,16 @@ BOOL CUIThread::MessagePost(unsigned int message, long parameter) {
     return PostThreadMessage(message, 0, LPARAM(parameter));
 }
 
+// Answers what other threads send to the calling one while it waits for a thread: their window
+// messages run inside PeekMessage, and messages sent to it as a CUIThread are handled here, so
+// neither side waits for the other for ever.
+void CUIThread::answerIncoming(CUIThread* me) {
+    MSG m;
+    while (::PeekMessage(&m, nullptr, sendMessageId(), sendMessageId(), PM_REMOVE))
+        if (me)
+            me->handleSend(m.lParam);
+}
+
 long CUIThread::MessageSend(unsigned int message, long parameter) {
     if (GetCurrent() == this)
         return callHandler(message, parameter);
@@ -153,12 +163,7 @@ long CUIThread::MessageSend(unsigned int message, long parameter) {
             if (s->cv.wait_for(lock, std::chrono::milliseconds(2), [&] { return s->done; }))
                 return s->result;
         }
-        // Answer what other threads send to this one meanwhile (their window messages run
-        // inside PeekMessage), so neither side waits for the other for ever.
-        MSG m;
-        while (::PeekMessage(&m, nullptr, sendMessageId(), sendMessageId(), PM_REMOVE))
-            if (me)
-                me->handleSend(m.lParam);
+        answerIncoming(me);
         if (!IsRunning()) {
             forget();
             std::lock_guard lock(s->mutex);
@@ -177,28 +182,29 @@ BOOL CUIThread::StopThread() {
     }
     if (IsRunning())
         ::PostThreadMessage(m_nThreadID, WM_QUIT, 0, 0);
-    WaitForExit(INFINITE);
+    // The thread may be sending to a window of ours on its way out.
+    CUIThread* me = GetCurrent();
+    while (!WaitForExit(2))
+        answerIncoming(me);
     return TRUE;
 }
 
 bool CUIThread::pumpPending() {
-    bool any = false;
     MSG m;
-    while (::PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) {
-        any = true;
-        if (m.message == WM_QUIT) {
-            stop_requested_ = true;
-            break;
-        }
-        if (!::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-            break;
+    if (!::PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE))
+        return false;
+    if (m.message == WM_QUIT) {
+        stop_requested_ = true;
+        return true;
+    }
+    if (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
         m_msgCur = m;
         if (!PreTranslateMessage(&m)) {
             ::TranslateMessage(&m);
             ::DispatchMessage(&m);
         }
     }
-    return any;
+    return true;
 }
 
 bool CUIThread::quitPending() {

@@ -45,7 +45,8 @@ public:
 
     // Asks the thread to stop (WM_QUIT after the messages already queued), which also ends a
     // wait in the event service on it, and waits for the thread to end. TRUE once it has ended
-    // (or never started); on the thread itself it only asks, and returns FALSE.
+    // (or never started); on the thread itself it only asks, and returns FALSE. Messages other
+    // threads send to the caller meanwhile are answered, as in MessageSend.
     BOOL StopThread();
     // The thread has been asked to stop: StopThread, or a WM_QUIT met while it waited.
     BOOL IsStopRequested() const { return stop_requested_.load() ? TRUE : FALSE; }
@@ -53,9 +54,11 @@ public:
     // The CUIThread whose thread calls, or null.
     static CUIThread* GetCurrent();
 
-    // For waits on this thread in the event service. Runs what the queue holds now (posted and
-    // sent messages, paints, due timers) as a message loop would; a WM_QUIT is left in the queue
-    // for the loop and marks the thread as asked to stop. True when it found anything.
+    // For waits on this thread in the event service. Answers the window messages other threads
+    // send to it and runs the next queued message (posted, a paint, a due timer) as a message
+    // loop would, one at a time so the waiter can look at what each changed; a WM_QUIT is left
+    // in the queue for the loop and marks the thread as asked to stop. True when it found a
+    // message.
     bool pumpPending();
     // Looks for a WM_QUIT in the queue without taking anything; marks the stop request.
     bool quitPending();
@@ -64,6 +67,7 @@ private:
     struct Sent;
     long callHandler(unsigned int message, long parameter);
     void handleSend(LPARAM key);
+    static void answerIncoming(CUIThread* me);
 
     mutable std::mutex mutex_;
     std::map<unsigned int, MessageHandler> handlers_;

@@ -1,3 +1,4 @@
+#include <ionwright/outside/Trace.h>
 #include <ionwright/outside/property/detail/PropertyStore.h>
 
 #include <bit>
@@ -45,6 +46,8 @@ struct PropertyDirectory::Impl {
     std::string storeName;
     shm::StoreLayout layout;
     std::shared_ptr<shm::Mapping> map;
+    bool owner = false; // loaded afresh: the instrument side, which keeps the block alive
+    bool absentTraced = false;
 
     bool valid(const RIOPropertyTag* t) const { return t && loaded && t->generation == generation; }
     uint32_t slotCount() const { return uint32_t(def.properties.size() + def.gauges.size()); }
@@ -88,15 +91,27 @@ struct PropertyDirectory::Impl {
         std::lock_guard<std::mutex> lock(mutex);
         return mappingLocked();
     }
+    // A block cut short by another process is never touched: the instrument side (which loaded
+    // the definition afresh) replaces it, a client treats it as absent until it is replaced.
+    // Each of these is traced once.
     std::shared_ptr<shm::Mapping> mappingLocked() {
         if (!loaded)
             return nullptr;
-        if (map && map->at<Header>(0)->base.retired.load(std::memory_order_acquire) == 0)
+        if (map && map->intact() &&
+            map->at<Header>(0)->base.retired.load(std::memory_order_acquire) == 0)
             return map;
+        map.reset();
         std::string error;
-        auto m = shm::openStore(storeName, layout, shm::OpenMode::Create, error);
-        if (m)
+        auto m = shm::openStore(storeName, layout,
+                                owner ? shm::OpenMode::Replace : shm::OpenMode::Create, error);
+        if (m) {
             map = m;
+            absentTraced = false;
+        } else if (!absentTraced) {
+            absentTraced = true;
+            TraceLine("the property values of \"%s\" cannot be used: %s", def.name.c_str(),
+                      error.c_str());
+        }
         return m;
     }
 
@@ -154,6 +169,8 @@ bool PropertyDirectory::load(const InstrumentDefinition& def, std::string& error
     I.layout = layout;
     I.storeName = name;
     I.map = m;
+    I.owner = fresh;
+    I.absentTraced = false;
     I.loaded = true;
     for (size_t i = 0; i < def.properties.size(); ++i) {
         auto t = std::make_unique<RIOPropertyTag>();

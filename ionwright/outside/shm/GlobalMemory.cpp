@@ -56,7 +56,8 @@ int CGlobalMemory::GetSize() const {
 short CGlobalMemory::Read(void* buffer, int size) {
     if (!m_pMapping || !buffer || size < 0)
         return 0;
-    if (!m_pMapping->contains(uint64_t(m_nPosition), uint64_t(size)))
+    // A block another process cut short would end this process at the first byte past its end.
+    if (!m_pMapping->contains(uint64_t(m_nPosition), uint64_t(size)) || !m_pMapping->intact())
         return 0;
     std::memcpy(buffer, m_pMapping->base() + m_nPosition, size_t(size));
     m_nPosition += size;
@@ -66,7 +67,7 @@ short CGlobalMemory::Read(void* buffer, int size) {
 short CGlobalMemory::Write(const void* data, int size) {
     if (!m_pMapping || !data || size < 0)
         return 0;
-    if (!m_pMapping->contains(uint64_t(m_nPosition), uint64_t(size)))
+    if (!m_pMapping->contains(uint64_t(m_nPosition), uint64_t(size)) || !m_pMapping->intact())
         return 0;
     std::memcpy(m_pMapping->base() + m_nPosition, data, size_t(size));
     m_nPosition += size;

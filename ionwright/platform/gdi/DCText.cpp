@@ -448,13 +448,18 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
             }
             while (start < v.size()) {
                 size_t end = start, lastBreak = std::string::npos;
+                int x = 0; // the width of [start, end], grown one character at a time
                 while (end < v.size()) {
                     if (v[end] == ' ')
                         lastBreak = end;
-                    if (expandedWidth(f, v, start, end + 1, expandTabs, tabWidth) > boxWidth &&
-                        end > start) {
-                        break;
+                    if (v[end] == '\t') {
+                        if (expandTabs && tabWidth > 0)
+                            x = (x / tabWidth + 1) * tabWidth;
+                    } else {
+                        x += f.advance(v[end]);
                     }
+                    if (x > boxWidth && end > start)
+                        break;
                     ++end;
                 }
                 size_t cut = end, next = end;
@@ -490,13 +495,22 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
     if (ellipsis) {
         const int dotsWidth = expandedWidth(f, dots, 0, 3, false, 0);
         for (TextLine& line : lines) {
-            if (expandedWidth(f, line.cps, 0, line.cps.size(), expandTabs, tabWidth) <= boxWidth)
+            // Widths of every prefix, so that the cut is found in one pass.
+            std::vector<int> prefix(line.cps.size() + 1, 0);
+            for (size_t i = 0; i < line.cps.size(); ++i) {
+                if (line.cps[i] == '\t')
+                    prefix[i + 1] = expandTabs && tabWidth > 0
+                                        ? (prefix[i] / tabWidth + 1) * tabWidth
+                                        : prefix[i];
+                else
+                    prefix[i + 1] = prefix[i] + f.advance(line.cps[i]);
+            }
+            if (prefix.back() <= boxWidth)
                 continue;
-            while (!line.cps.empty() &&
-                   expandedWidth(f, line.cps, 0, line.cps.size(), expandTabs, tabWidth) +
-                           dotsWidth >
-                       boxWidth)
-                line.cps.pop_back();
+            size_t keep = line.cps.size();
+            while (keep > 0 && prefix[keep] + dotsWidth > boxWidth)
+                --keep;
+            line.cps.resize(keep);
             if (line.prefix >= int(line.cps.size()))
                 line.prefix = -1;
             line.cps.insert(line.cps.end(), dots.begin(), dots.end());

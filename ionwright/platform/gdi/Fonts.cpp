@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -65,7 +66,30 @@ Generic genericOf(BYTE pitchAndFamily) {
     return Generic::Sans;
 }
 
+// A configuration of our own: the system's and the user's font folders with their caches, and
+// none of the desktop's substitution rules, so that a face resolves the same for every user (and
+// renders and printouts do not change with a desktop setting). Taken once, before any lookup.
+void useOwnConfiguration() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static const char xml[] = "<?xml version=\"1.0\"?><fontconfig>"
+                                  "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
+                                  "<dir prefix=\"xdg\">fonts</dir><dir>~/.fonts</dir>"
+                                  "<cachedir>/var/cache/fontconfig</cachedir>"
+                                  "<cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>";
+        FcConfig* config = FcConfigCreate();
+        if (config &&
+            FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml),
+                                           FcFalse) &&
+            FcConfigBuildFonts(config))
+            FcConfigSetCurrent(config);
+        if (config)
+            FcConfigDestroy(config); // the current configuration keeps a reference
+    });
+}
+
 std::mutex& fcLock() {
+    useOwnConfiguration();
     static std::mutex m;
     return m;
 }
@@ -290,6 +314,7 @@ FontInstance::FontInstance(const LOGFONT& deviceFont, int dpiX, int dpiY) : lf(d
     const double naturalAverage = m.averageWidth * unit;
     if (lf.lfWidth != 0 && naturalAverage > 0)
         xScale = std::abs(double(lf.lfWidth)) / naturalAverage;
+    xScale = std::clamp(xScale, 0.01, 100.0);
 
     tm.tmHeight = ascent + descent;
     tm.tmAscent = ascent;

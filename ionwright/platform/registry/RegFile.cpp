@@ -420,8 +420,9 @@ bool parse(const std::string& text, std::vector<Pending>& out, RegFileError& err
                 return fail("hex data needs a colon");
             std::string typeTag = data.substr(3, colon - 3);
             uint32_t type = REG_BINARY;
-            if (!typeTag.empty() && (typeTag.size() < 3 || typeTag.front() != '(' || typeTag.back() != ')' ||
-                                  !hexNumber(typeTag.substr(1, typeTag.size() - 2), 8, type)))
+            if (!typeTag.empty() &&
+                (typeTag.size() < 3 || typeTag.front() != '(' || typeTag.back() != ')' ||
+                 !hexNumber(typeTag.substr(1, typeTag.size() - 2), 8, type)))
                 return fail("hex(type): needs a hex type number");
             std::string list = data.substr(colon + 1);
             // A trailing backslash continues the list on the next line.
@@ -456,6 +457,19 @@ bool parse(const std::string& text, std::vector<Pending>& out, RegFileError& err
 
 std::string RegFileError::text() const {
     return line > 0 ? "line " + std::to_string(line) + ": " + message : message;
+}
+
+bool readRegText(const std::string& bytes, std::vector<RegChange>& changes, RegFileError& error) {
+    changes.clear();
+    std::string text;
+    if (!decode(bytes, text, error))
+        return false;
+    std::vector<Pending> pending;
+    if (!parse(text, pending, error))
+        return false;
+    for (auto& p : pending)
+        changes.push_back(std::move(p.change));
+    return true;
 }
 
 bool importRegText(const std::string& bytes, RegFileError& error) {

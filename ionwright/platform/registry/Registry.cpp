@@ -8,7 +8,9 @@
 #include <pthread.h>
 #include <strings.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -62,8 +64,79 @@ int64_t nowFileTime() {
     return ns / 100 + 116444736000000000LL;
 }
 
+// Why the store could not be used the last time it failed, in a few words for a user.
+std::mutex g_problemMutex;
+std::string g_problem;
+
+void noteProblem(std::string text) {
+    std::lock_guard lock(g_problemMutex);
+    g_problem = std::move(text);
+}
+
+std::string errnoProblem(int e) {
+    switch (e) {
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full";
+    case EFBIG:
+        return "the disk is full (the file size limit is reached)";
+    case EROFS:
+        return "the store is read-only (a read-only file system)";
+    case EACCES:
+    case EPERM:
+        return "the store is read-only (permission denied)";
+    default:
+        return std::strerror(e);
+    }
+}
+
+// `system` is the operating system's error behind the database's, when there is one.
+std::string sqliteProblem(int rc, int system = 0) {
+    switch (rc & 0xFF) {
+    case SQLITE_FULL:
+        return "the disk is full";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return "the store is read-only";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return "the database is damaged";
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        if (system)
+            return errnoProblem(system);
+        if ((rc & 0xFF) == SQLITE_CANTOPEN)
+            return "the database cannot be opened";
+        // The database keeps no error number for a failed write; the file system tells.
+        if (rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_FSYNC || rc == SQLITE_IOERR_TRUNCATE ||
+            rc == SQLITE_IOERR_SHMSIZE) {
+            struct statvfs fs {};
+            rlimit limit{};
+            if (::statvfs(ionwright::registryDir().c_str(), &fs) == 0 &&
+                uint64_t(fs.f_bavail) * fs.f_frsize < (uint64_t(1) << 20))
+                return errnoProblem(ENOSPC);
+            if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+                return errnoProblem(EFBIG);
+        }
+        return "a disk error";
+    default:
+        return sqlite3_errstr(rc);
+    }
+}
+
+// The connection the running operation uses (every operation starts by asking db() for it),
+// whose system error tells a full disk from other disk errors.
+thread_local sqlite3* t_operationDb = nullptr;
+
 LONG sqlError(int rc) {
-    return (rc & 0xFF) == SQLITE_NOMEM ? ERROR_OUTOFMEMORY : ERROR_REGISTRY_IO_FAILED;
+    if ((rc & 0xFF) == SQLITE_NOMEM)
+        return ERROR_OUTOFMEMORY;
+    // Statements answer with the primary code; the connection keeps the detailed one.
+    int detailed = t_operationDb ? sqlite3_extended_errcode(t_operationDb) : rc;
+    if ((detailed & 0xFF) != (rc & 0xFF))
+        detailed = rc;
+    noteProblem(sqliteProblem(detailed, t_operationDb ? sqlite3_system_errno(t_operationDb) : 0));
+    return ERROR_REGISTRY_IO_FAILED;
 }
 
 enum StmtId {
@@ -213,8 +286,9 @@ struct Db {
             ::munmap(gen, 4096);
     }
     Stmt get(StmtId id) {
-        if (!stmts[id])
-            sqlite3_prepare_v3(db, kSql[id], -1, SQLITE_PREPARE_PERSISTENT, &stmts[id], nullptr);
+        if (!stmts[id] && sqlite3_prepare_v3(db, kSql[id], -1, SQLITE_PREPARE_PERSISTENT,
+                                             &stmts[id], nullptr) != SQLITE_OK)
+            noteProblem(sqliteProblem(sqlite3_extended_errcode(db), sqlite3_system_errno(db)));
         return Stmt(stmts[id]);
     }
     uint64_t generation() const { return gen ? __atomic_load_n(gen, __ATOMIC_ACQUIRE) : 0; }
@@ -317,21 +391,48 @@ uint64_t* mapGeneration(const std::string& path) {
     return p == MAP_FAILED ? nullptr : static_cast<uint64_t*>(p);
 }
 
+// ":memory:" as the folder: each hive a database in this process's memory, empty at the start
+// and gone with the process (or a reset of the store). Fuzzing and throw-away runs use it;
+// nothing touches a disk.
+std::unique_ptr<Db> openMemoryDb() {
+    auto d = std::make_unique<Db>();
+    int rc =
+        sqlite3_open_v2(":memory:", &d->db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK || !setUpSchema(d->db)) {
+        noteProblem(sqliteProblem(rc == SQLITE_OK ? sqlite3_extended_errcode(d->db) : rc) +
+                    ": a store in memory");
+        return nullptr;
+    }
+    return d;
+}
+
 std::unique_ptr<Db> openDb(Hive hive) {
     std::string dir = ionwright::registryDir();
-    if (!ensureDir(dir))
+    if (dir == ionwright::kRegistryInMemory)
+        return openMemoryDb();
+    if (!ensureDir(dir)) {
+        noteProblem(errnoProblem(errno) + ": " + dir);
         return nullptr;
+    }
     std::string path = dir + (hive == Hive::Machine ? "/machine.db" : "/user.db");
     // Created here so the database starts readable by its owner only; SQLite gives its log
     // and index files the same mode.
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        noteProblem(errnoProblem(errno) + ": " + path);
         return nullptr;
+    }
     ::close(fd);
     auto d = std::make_unique<Db>();
-    if (sqlite3_open_v2(path.c_str(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK)
+    auto failed = [&](int rc) {
+        noteProblem(sqliteProblem(rc, d->db ? sqlite3_system_errno(d->db) : 0) + ": " + path);
         return nullptr;
+    };
+    if (int rc = sqlite3_open_v2(path.c_str(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        rc != SQLITE_OK)
+        return failed(rc);
     sqlite3_busy_timeout(d->db, kBusyTimeoutMs);
     // Switching a new file to WAL needs it to itself for a moment; another process that opens
     // it at the same time makes us wait.
@@ -343,15 +444,17 @@ std::unique_ptr<Db> openDb(Hive hive) {
             const unsigned char* mode = sqlite3_column_text(s, 0);
             wal = mode && strcasecmp(reinterpret_cast<const char*>(mode), "wal") == 0;
         }
-        int rc = sqlite3_errcode(d->db);
+        int rc = sqlite3_extended_errcode(d->db);
         sqlite3_finalize(s);
         if (!wal && (rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED)
-            return nullptr;
+            return failed(rc == SQLITE_OK ? SQLITE_READONLY : rc);
         if (!wal)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (!wal || !execAll(d->db, "PRAGMA synchronous = FULL") || !setUpSchema(d->db))
-        return nullptr;
+    if (!wal)
+        return failed(SQLITE_BUSY);
+    if (!execAll(d->db, "PRAGMA synchronous = FULL") || !setUpSchema(d->db))
+        return failed(sqlite3_extended_errcode(d->db));
     d->gen = mapGeneration(path + "-gen");
     return d;
 }
@@ -367,6 +470,7 @@ Db* db(State& s, Hive hive, LONG& err) {
         slot = openDb(hive);
     if (!slot)
         err = ERROR_REGISTRY_IO_FAILED;
+    t_operationDb = slot ? slot->db : nullptr;
     return slot.get();
 }
 
@@ -1034,6 +1138,21 @@ std::string registryDir() {
     if (v && *v)
         return v;
     return homeDir() + "/registry";
+}
+
+std::string registryStoreProblem() {
+    std::lock_guard lock(g_problemMutex);
+    return g_problem.empty() ? std::string("the store cannot be used") : g_problem;
+}
+
+LONG registryStoreCheck(HKEY hive) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    Handle h;
+    if (!lookup(s, hive, h))
+        return ERROR_INVALID_HANDLE;
+    LONG err = ERROR_SUCCESS;
+    return db(s, h.hive, err) ? ERROR_SUCCESS : err;
 }
 
 void resetRegistryStore() {

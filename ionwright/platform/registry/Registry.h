@@ -4,9 +4,9 @@
 // HKEY_LOCAL_MACHINE and user.db HKEY_CURRENT_USER. Paths separate keys with backslashes; key and
 // value names compare without regard to case and keep the case they were created with. Several
 // processes may use a hive at once, and every write is on disk when its call returns.
-#include <ionwright/platform/registry/Security.h>
 #include <ionwright/platform/Win32Errors.h>
 #include <ionwright/platform/Win32Types.h>
+#include <ionwright/platform/registry/Security.h>
 
 #include <cstdint>
 #include <string>
@@ -128,10 +128,20 @@ inline LONG RegDeleteValue(HKEY hKey, LPCSTR valueName) {
 namespace ionwright {
 
 // The folder of the hive databases: $IONWRIGHT_REGISTRY_DIR, default $IONWRIGHT_HOME/registry.
+// The value ":memory:" keeps both hives in the process's memory instead: empty at the start,
+// shared by no other process (nor a forked child), gone at exit or resetRegistryStore.
 std::string registryDir();
+inline constexpr const char* kRegistryInMemory = ":memory:";
 // Closes the databases and forgets every open key handle, so that the next call opens the
 // hives again from registryDir() (after IONWRIGHT_REGISTRY_DIR changes, or a store is replaced).
 void resetRegistryStore();
+// Why the store could not be used the last time an operation failed with
+// ERROR_REGISTRY_IO_FAILED: "the disk is full", "the store is read-only (...)", "the database
+// is damaged", ..., with the file concerned where one is known.
+std::string registryStoreProblem();
+// ERROR_SUCCESS when the hive's database opens (a hive handle: HKEY_LOCAL_MACHINE or
+// HKEY_CURRENT_USER); ERROR_REGISTRY_IO_FAILED, and registryStoreProblem() says why, when not.
+LONG registryStoreCheck(HKEY hive);
 // The access list kept for the key, in the text form of aclToText (empty when it has none).
 LONG regGetKeySecurityText(HKEY hKey, std::string& text);
 

@@ -1,6 +1,7 @@
 // The resource compiler's reading of a script: a C preprocessor pass (comments, #include,
 // #define with arguments, #if/#ifdef/#elif/#else/#endif, #undef) that yields tokens, then the
 // resource statements on those tokens.
+#include <ionwright/platform/Paths.h>
 #include <ionwright/platform/windows/ResourceScript.h>
 
 #include <algorithm>
@@ -575,7 +576,8 @@ public:
         macros[name] = m;
     }
 
-    void runFile(const std::string& path) {
+    void runFile(const std::string& given) {
+        const std::string path = mapPath(given);
         std::ifstream in(path, std::ios::binary);
         if (!in)
             throw ScriptError(path + ": cannot open the file");
@@ -731,15 +733,21 @@ private:
         std::replace(file.begin(), file.end(), '\\', '/');
         if (depth >= kMaxIncludeDepth)
             fail("#include nested too deeply");
-        // Beside the including file, then beside the script.
+        // Beside the including file, then beside the script; names are found in any case, as
+        // on Windows, and a drive letter maps as every path of the library does.
         std::vector<fs::path> candidates;
-        const fs::path rel(file);
-        if (rel.is_absolute())
-            candidates.push_back(rel);
-        else {
-            candidates.push_back(fs::path(from).parent_path() / rel);
+        const bool drive =
+            file.size() >= 2 && std::isalpha(static_cast<unsigned char>(file[0])) && file[1] == ':';
+        if (drive || (!file.empty() && file[0] == '/')) {
+            candidates.push_back(mapPath(file));
+        } else {
+            auto beside = [&](const std::string& of) {
+                const std::string dir = fs::path(of).parent_path().string();
+                candidates.push_back(mapPath(dir.empty() ? file : dir + "/" + file));
+            };
+            beside(from);
             if (!files.empty())
-                candidates.push_back(fs::path(files[0]).parent_path() / rel);
+                beside(files[0]);
         }
         for (const fs::path& c : candidates) {
             std::error_code ec;

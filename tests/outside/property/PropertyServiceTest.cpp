@@ -1,14 +1,20 @@
 #include "common/StoreFixture.h"
 
 #include <ionwright/method/FunctionVocabulary.h>
+#include <ionwright/outside/MSApp.h>
 #include <ionwright/outside/property/InstCtlClient.h>
 #include <ionwright/outside/property/InstMonClient.h>
-#include <ionwright/outside/MSApp.h>
 #include <ionwright/outside/property/SimulatedInstrument.h>
 #include <ionwright/outside/property/VacuumGauge.h>
 
+#include <ionwright/outside/Trace.h>
+
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/mman.h>
+#include <vector>
 
 using namespace ionwright;
 
@@ -404,4 +410,83 @@ TEST_F(PropertyServiceTest, HostApplicationIsFoundOnlyWhenItIsOne) {
     EXPECT_EQ(currentMSApp(), nullptr);
     CWinApp plain("plain");
     EXPECT_EQ(currentMSApp(), nullptr);
+}
+
+namespace {
+
+// Cuts a shared block short, as a careless or hostile process may at any time.
+void cutBlock(const std::string& name, off_t size) {
+    int fd = shm_open(name.c_str(), O_RDWR, 0);
+    ASSERT_GE(fd, 0) << name;
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    close(fd);
+}
+
+struct TraceLines {
+    TraceLines() {
+        setTraceSink([this](const std::string& l) {
+            std::lock_guard<std::mutex> lock(mutex);
+            lines.push_back(l);
+        });
+    }
+    ~TraceLines() { setTraceSink({}); }
+    int count(const std::string& piece) {
+        std::lock_guard<std::mutex> lock(mutex);
+        int n = 0;
+        for (const auto& l : lines)
+            n += l.find(piece) != std::string::npos;
+        return n;
+    }
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+} // namespace
+
+// A property block cut short while it is in use is never touched (a bus error would end the
+// process): a client reads the instrument as absent, the instrument side replaces the block.
+// Each is one trace line, however often the block is asked for.
+TEST_F(PropertyServiceTest, ACutBlockIsAbsentOrReplacedNeverABusError) {
+    SimulatedInstrument sim;
+    std::string error;
+    InstrumentDefinition def = small();
+    ASSERT_TRUE(sim.start(def, error)) << error;
+    const std::string block = shm::objectName("rio", def.name);
+    RIOPropertyTag* hv = getPropertyHandleFromSymbol("HV_SETTING");
+    ASSERT_TRUE(PropertyDirectory::instance().publish(hv, 7.0));
+
+    EXPECT_EQ(inChild([&] {
+                  TraceLines trace;
+                  PropertyDirectory::instance().clear();
+                  std::string e;
+                  if (!PropertyDirectory::instance().load(def, e))
+                      return 1;
+                  RIOPropertyTag* h = getPropertyHandleFromSymbol("HV_SETTING");
+                  if (rioPropertyGetLastTransferVal(h) != 7.0)
+                      return 2;
+                  for (off_t size : {off_t(0), off_t(100)}) {
+                      cutBlock(block, size);
+                      for (int i = 0; i < 50; ++i) {
+                          if (rioPropertyGetLastTransferVal(h) != 0.0 ||
+                              PropertyDirectory::instance().write(h, WriteRecord::Setting, 1, 1, -1,
+                                                                  -1, true))
+                              return 3;
+                          PropertyDirectory::instance().changeCounter();
+                      }
+                  }
+                  if (trace.count("was cut to 0") != 1 || trace.count("cannot be used") != 1)
+                      return 4;
+                  return 0;
+              }),
+              0);
+
+    // The instrument's next use replaces the block: the values start from the definition.
+    TraceLines trace;
+    cutBlock(block, 0);
+    sim.step(0.1);
+    EXPECT_EQ(rioPropertyGetLastTransferVal(hv), 2.0);
+    ASSERT_TRUE(PropertyDirectory::instance().publish(hv, 4.0));
+    EXPECT_EQ(rioPropertyGetLastTransferVal(hv), 4.0);
+    EXPECT_EQ(trace.count("was cut to 0"), 1) << trace.lines.size();
+    EXPECT_EQ(trace.count("is replaced"), 1);
 }

@@ -1,5 +1,6 @@
 #include "common/StoreFixture.h"
 
+#include <ionwright/outside/Trace.h>
 #include <ionwright/outside/shm/GlobalMemory.h>
 #include <ionwright/outside/shm/detail/AcqShareLayout.h>
 
@@ -423,4 +424,85 @@ TEST_F(StoreTest, BlocksAreOwnerOnlyAndNamedUnderThePrefix) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(shm::objectName("gm", "a/b\\c").find('/', 1), std::string::npos);
     EXPECT_LE(shm::objectName("gm", std::string(1000, 'n')).size(), 250u);
+}
+
+namespace {
+
+void cutBlock(const std::string& name, off_t size) {
+    int fd = shm_open(name.c_str(), O_RDWR, 0);
+    ASSERT_GE(fd, 0) << name;
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    close(fd);
+}
+
+struct TraceLines {
+    TraceLines() {
+        setTraceSink([this](const std::string& l) { lines.push_back(l); });
+    }
+    ~TraceLines() { setTraceSink({}); }
+    int count(const std::string& piece) const {
+        int n = 0;
+        for (const auto& l : lines)
+            n += l.find(piece) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> lines;
+};
+
+} // namespace
+
+// Another process cuts a block short under its users (to nothing, or to its header): readers
+// find nothing, writers put a new block in its place, and no one touches a byte past the
+// block's end (which would be a bus error). The cut and the replacement are traced once each.
+TEST_F(StoreTest, ABlockCutShortIsAbsentOrReplacedNeverABusError) {
+    auto publish = [](double t) {
+        AcquisitionPublisher p;
+        AcqScanRecord rec{};
+        rec.dTime = t;
+        return p.PublishScan(rec, 0, 0, 0, {}, {});
+    };
+    auto current = [] {
+        CAcquisitionInterfaceShare share;
+        return CAcquisitionInterfaceShare::IsScanAvailable()
+                   ? CAcquisitionInterfaceShare::GetScanRecord()->dTime
+                   : -1.0;
+    };
+    for (off_t size : {off_t(0), off_t(sizeof(shm::StoreHeader))}) {
+        SCOPED_TRACE(size);
+        TraceLines trace;
+        ASSERT_EQ(publish(1), 1);
+        ASSERT_EQ(current(), 1.0);
+        int32_t mode = 3;
+        ASSERT_EQ(CAcquisitionInterfaceShare::SetDataArea(eAcqMultipleIonMode, &mode, 4), 1);
+        cutBlock(shm::objectName("acq"), size);
+        EXPECT_EQ(current(), -1.0);
+        EXPECT_EQ(CAcquisitionInterfaceShare::GetDataArea(eAcqMultipleIonMode, &mode, 4), 0);
+        AcqDataHeader header;
+        EXPECT_EQ(CAcquisitionInterfaceShare::GetDataHeader(header), 0);
+        EXPECT_EQ(publish(2), 1);
+        EXPECT_EQ(current(), 2.0);
+        EXPECT_EQ(trace.count("was cut to"), 1) << trace.lines.size();
+        EXPECT_EQ(trace.count("is replaced"), 1);
+
+        ASSERT_EQ(OBStatusSetInt(5, 42), 1);
+        cutBlock(shm::objectName("status"), size);
+        char text[32];
+        EXPECT_EQ(OBStatusGetString(5, text, sizeof text), 0); // a new, empty share
+        EXPECT_EQ(OBStatusSetInt(5, 43), 1);
+        int value = 0;
+        EXPECT_EQ(statusGetInt(5, value), 1);
+        EXPECT_EQ(value, 43);
+        EXPECT_EQ(trace.count("is replaced"), 2);
+
+        CGlobalMemory gm;
+        ASSERT_EQ(gm.Create("Cut", 4096), 1);
+        cutBlock(shm::objectName("gm", "Cut"), size);
+        char data[64] = {};
+        EXPECT_EQ(gm.Write(data, sizeof data), 0);
+        EXPECT_EQ(gm.Read(data, sizeof data), 0);
+        EXPECT_EQ(trace.count("was cut to"), 3);
+        CGlobalMemory::Remove("Cut");
+        removeAcquisitionShare();
+        removeStatusShare();
+    }
 }

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -422,10 +425,97 @@ TEST_F(Store, ADamagedDatabaseFailsCleanly) {
                               nullptr),
               ERROR_REGISTRY_IO_FAILED);
     EXPECT_EQ(k, nullptr);
+    EXPECT_NE(ionwright::registryStoreProblem().find("the database is damaged"), std::string::npos)
+        << ionwright::registryStoreProblem();
     // The other hive is unaffected.
     k = create(HKEY_CURRENT_USER, "Software");
     EXPECT_NE(k, nullptr);
     RegCloseKey(k);
+}
+
+// A store that cannot be used says why: a full disk and a read-only store, besides the damaged
+// database above.
+TEST_F(Store, AnUnusableStoreSaysWhy) {
+    HKEY k = create(HKEY_LOCAL_MACHINE, "Software\\Kept");
+    ASSERT_NE(k, nullptr);
+    RegCloseKey(k);
+    // The disk fills up: no file may grow any more (in a child, which opens the store anew).
+    EXPECT_EQ(iwtest::inChild([] {
+                  std::signal(SIGXFSZ, SIG_IGN);
+                  rlimit none{0, 0};
+                  ::setrlimit(RLIMIT_FSIZE, &none);
+                  std::string value(100000, 'v');
+                  HKEY key = nullptr;
+                  LONG rc = RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Kept", 0, nullptr, 0,
+                                            KEY_ALL_ACCESS, nullptr, &key, nullptr);
+                  if (rc == ERROR_SUCCESS) {
+                      rc = setString(key, "big", value);
+                      RegCloseKey(key);
+                  }
+                  if (rc != ERROR_REGISTRY_IO_FAILED)
+                      return "a write to a full disk gave " + std::to_string(rc);
+                  std::string why = ionwright::registryStoreProblem();
+                  return why.find("the disk is full") == std::string::npos ? why : std::string();
+              }),
+              "");
+    // A store the process may not write: a folder without write access for an ordinary user, a
+    // read-only file system where the test can mount one.
+    const std::string ro = dir() + "-readonly";
+    std::filesystem::create_directories(ro);
+    const bool usable = ::geteuid() != 0
+                            ? ::chmod(ro.c_str(), 0500) == 0
+                            : ::mount("none", ro.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+    if (usable) {
+        ::setenv("IONWRIGHT_REGISTRY_DIR", ro.c_str(), 1);
+        ionwright::resetRegistryStore();
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, nullptr, 0, KEY_READ, nullptr,
+                                  &key, nullptr),
+                  ERROR_REGISTRY_IO_FAILED);
+        EXPECT_NE(ionwright::registryStoreProblem().find("read-only"), std::string::npos)
+            << ionwright::registryStoreProblem();
+        EXPECT_EQ(ionwright::registryStoreCheck(HKEY_LOCAL_MACHINE), ERROR_REGISTRY_IO_FAILED);
+        ionwright::resetRegistryStore();
+        if (::geteuid() == 0)
+            ::umount(ro.c_str());
+        ::chmod(ro.c_str(), 0700);
+        ::setenv("IONWRIGHT_REGISTRY_DIR", dir().c_str(), 1);
+        ionwright::resetRegistryStore();
+    }
+    std::filesystem::remove_all(ro);
+    EXPECT_EQ(ionwright::registryStoreCheck(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+}
+
+} // namespace
+
+namespace {
+
+// A store in memory: the registry's semantics, nothing on a disk, nothing kept after a reset.
+TEST(StoreInMemory, HoldsValuesUntilReset) {
+    std::string saved;
+    if (const char* d = std::getenv("IONWRIGHT_REGISTRY_DIR"))
+        saved = d;
+    ::setenv("IONWRIGHT_REGISTRY_DIR", ionwright::kRegistryInMemory, 1);
+    ionwright::resetRegistryStore();
+    EXPECT_TRUE(iwtest::writeString(HKEY_LOCAL_MACHINE, "Software\\A", "v", "machine"));
+    EXPECT_TRUE(iwtest::writeString(HKEY_CURRENT_USER, "Software\\A", "v", "user"));
+    EXPECT_EQ(iwtest::readString(HKEY_LOCAL_MACHINE, "Software\\A", "v"), "machine");
+    EXPECT_EQ(iwtest::readString(HKEY_CURRENT_USER, "Software\\A", "v"), "user");
+    HKEY k = create(HKEY_LOCAL_MACHINE, "Software\\A\\B");
+    ASSERT_NE(k, nullptr);
+    RegCloseKey(k);
+    k = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\A", 0, KEY_READ, &k), ERROR_SUCCESS);
+    EXPECT_EQ(subKeys(k), std::vector<std::string>{"B"});
+    RegCloseKey(k);
+    EXPECT_FALSE(std::filesystem::exists(ionwright::kRegistryInMemory));
+    ionwright::resetRegistryStore();
+    EXPECT_EQ(iwtest::readString(HKEY_LOCAL_MACHINE, "Software\\A", "v"), "<missing>");
+    if (saved.empty())
+        ::unsetenv("IONWRIGHT_REGISTRY_DIR");
+    else
+        ::setenv("IONWRIGHT_REGISTRY_DIR", saved.c_str(), 1);
+    ionwright::resetRegistryStore();
 }
 
 } // namespace

@@ -195,11 +195,11 @@ TEST(ResourceScript, PreprocessorFormsOfScripts) {
           "#define CAPTION_TEXT \"From the header\"\r\n"
           "#define MAKE_ID(n) (IDC_BASE + (n) * 10)\r\n"
           "typedef struct { int x; } NotForTheResourceCompiler;\r\n");
-    write(dir / "sub" / "more.h", "");
     fs::create_directories(dir / "sub");
     write(dir / "sub" / "more.h", "#define IDC_MORE 1500\n");
-    write(dir / "main.rc", R"(#include "resource.h"
-#include "sub\more.h"
+    // Names as a Windows editor writes them: another case, backslashes.
+    write(dir / "main.rc", R"(#include "Resource.h"
+#include "Sub\MORE.h"
 #include <windows.h>
 #include "afxres.h"
 /* a comment

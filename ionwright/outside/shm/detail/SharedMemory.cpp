@@ -1,3 +1,4 @@
+#include <ionwright/outside/Trace.h>
 #include <ionwright/outside/shm/detail/SharedMemory.h>
 
 #include <cerrno>
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <linux/futex.h>
 #include <mutex>
@@ -51,6 +53,8 @@ std::string errnoText(const char* what, const std::string& name) {
     return std::string(what) + " " + name + ": " + std::strerror(errno);
 }
 
+bool young(int fd);
+
 // Waits for a block being made by another process to reach its size.
 bool waitForSize(int fd, size_t minimum, off_t& size) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -61,7 +65,7 @@ bool waitForSize(int fd, size_t minimum, off_t& size) {
         size = st.st_size;
         if (size_t(size) >= minimum)
             return true;
-        if (std::chrono::steady_clock::now() > until)
+        if (std::chrono::steady_clock::now() > until || !young(fd))
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -73,7 +77,31 @@ std::shared_ptr<Mapping> mapFd(int fd, size_t size, const std::string& name, std
         error = errnoText("cannot map", name);
         return nullptr;
     }
-    return std::make_shared<Mapping>(p, size, name);
+    int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) {
+        error = errnoText("cannot keep", name);
+        munmap(p, size);
+        return nullptr;
+    }
+    return std::make_shared<Mapping>(p, size, name, own);
+}
+
+// A block whose status changed in the last moments may be one that its creator is still
+// sizing and filling (two calls apart); an older one that is too short or unmarked is damaged,
+// and waiting for it would stall every use.
+bool young(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return false;
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const double age =
+        double(now.tv_sec - st.st_ctim.tv_sec) + double(now.tv_nsec - st.st_ctim.tv_nsec) / 1e9;
+    return age < 0.25;
+}
+
+void traceLine(const std::string& text) {
+    TraceLine("%s", text.c_str());
 }
 
 void retire(const std::string& name) {
@@ -152,6 +180,18 @@ std::string objectName(std::string_view kind, std::string_view name) {
 Mapping::~Mapping() {
     if (base_)
         munmap(base_, size_);
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+bool Mapping::intact() const {
+    struct stat st {};
+    if (fstat(fd_, &st) == 0 && uint64_t(st.st_size) >= size_)
+        return true;
+    if (!shortTraced_.exchange(true))
+        traceLine("shared block " + name_ + " was cut to " + std::to_string(st.st_size) +
+                  " of its " + std::to_string(size_) + " bytes; it is treated as damaged");
+    return false;
 }
 
 std::shared_ptr<Mapping> createPlain(const std::string& name, size_t size, std::string& error) {
@@ -262,22 +302,31 @@ std::shared_ptr<Mapping> openStore(const std::string& name, const StoreLayout& l
         std::shared_ptr<Mapping> m;
         if (sized)
             m = mapFd(fd, size_t(size), name, error);
-        close(fd);
         bool ok = false;
+        bool retired = false;
         if (m) {
             auto* h = m->at<StoreHeader>(0);
             auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-            while (h->magic.load(std::memory_order_acquire) == 0 &&
-                   std::chrono::steady_clock::now() < until)
+            while (m->intact() && h->magic.load(std::memory_order_acquire) == 0 &&
+                   std::chrono::steady_clock::now() < until && young(fd))
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            ok = h->magic.load(std::memory_order_acquire) == layout.magic &&
+            // The size is checked again before every look: the block may be cut meanwhile.
+            ok = m->intact() && h->magic.load(std::memory_order_acquire) == layout.magic &&
                  h->version == layout.version && h->totalSize == m->size() &&
-                 h->retired.load(std::memory_order_acquire) == 0 &&
                  (!layout.valid || layout.valid(*m));
+            retired = m->intact() && h->retired.load(std::memory_order_acquire) != 0;
+            ok = ok && !retired;
         }
+        close(fd);
         if (ok)
             return m;
         if (mode == OpenMode::Replace || mode == OpenMode::FreshReplace) {
+            // A block that another process retired is on its way out; any other is damaged or
+            // of another layout, and what was published in it is lost with it: say so.
+            if (!retired && mode == OpenMode::Replace)
+                traceLine("shared block " + name + " was damaged or of another layout (" +
+                          std::to_string(size) + " bytes); it is replaced, and what was " +
+                          "published in it is gone");
             m.reset();
             retire(name);
             continue;
@@ -293,7 +342,7 @@ std::shared_ptr<Mapping> StoreCache::get(OpenMode mode, std::string* error, Stam
     // The common case costs two flags: same prefix, block still in use.
     uint64_t generation = prefixGeneration();
     std::lock_guard<std::mutex> lock(mutex_);
-    if (mapping_ && generation_ == generation &&
+    if (mapping_ && generation_ == generation && mapping_->intact() &&
         mapping_->at<StoreHeader>(0)->retired.load(std::memory_order_acquire) == 0) {
         if (stamp)
             *stamp = {generation_, epoch_.load(std::memory_order_relaxed)};

@@ -35,10 +35,15 @@ struct StoreHeader {
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
 static_assert(std::atomic<uint64_t>::is_always_lock_free);
 
-// One mapping of a shared memory object; unmapped when the last reference goes.
+// One mapping of a shared memory object; unmapped when the last reference goes. Another process
+// may cut the object short at any time, and touching a mapped page beyond the object's end is a
+// bus error: users check intact() before they touch the block (after each remap and whenever
+// the block may have been replaced).
 class Mapping {
 public:
-    Mapping(void* base, size_t size, std::string name) : base_(base), size_(size), name_(name) {}
+    // Keeps `fd` (its own descriptor of the object) to check the object's size.
+    Mapping(void* base, size_t size, std::string name, int fd)
+        : base_(base), size_(size), name_(std::move(name)), fd_(fd) {}
     ~Mapping();
     Mapping(const Mapping&) = delete;
     Mapping& operator=(const Mapping&) = delete;
@@ -51,11 +56,16 @@ public:
     bool contains(uint64_t offset, uint64_t length) const {
         return offset <= size_ && length <= size_ - offset;
     }
+    // True while the object still holds every mapped byte. The first time it does not, one
+    // trace line says so; the caller treats the block as damaged from then on.
+    bool intact() const;
 
 private:
     void* base_;
     size_t size_;
     std::string name_;
+    int fd_;
+    mutable std::atomic<bool> shortTraced_{false};
 };
 
 // A plain block (named global memory): created with at least `size` bytes, or opened as it is.
@@ -105,7 +115,7 @@ public:
     bool current(const Mapping& m, const Stamp& stamp) const {
         return stamp.epoch == epoch_.load(std::memory_order_acquire) &&
                stamp.generation == g_prefixGeneration.load(std::memory_order_acquire) &&
-               m.at<StoreHeader>(0)->retired.load(std::memory_order_acquire) == 0;
+               m.intact() && m.at<StoreHeader>(0)->retired.load(std::memory_order_acquire) == 0;
     }
     void reset();
 

@@ -1,0 +1,3 @@
+#include <ionwright/outside/FileDialogS.h>
+
+IMPLEMENT_DYNAMIC(CFileDialogS, CFileDialog)

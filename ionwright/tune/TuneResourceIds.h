@@ -1,0 +1,91 @@
+#pragma once
+// Template and control ids that the tune window's classes rely on: a host's resource script
+// uses these numbers for the dialogs and controls these classes handle. Plain defines, so that
+// a host's resource.h may repeat them.
+
+// Tabbed tune view.
+#define IDD_TUNE_VIEW 10701
+#define IDC_TABCONTROL 10720
+#define IDC_BT_HELP 50721
+#define IDC_BT_CANCEL 50722
+#define IDC_BT_OK 50723
+
+// Acquisition start.
+#define IDD_TUNE_ACQUIRE_START 10401
+#define IDC_TUNE_ACQUIRE_DATA_FILE 10420
+#define IDC_TUNE_ACQUIRE_DATA_BROWSE 10421
+#define IDC_TUNE_ACQUIRE_START_MASS 10422
+#define IDC_TUNE_ACQUIRE_END_MASS 10423
+#define IDC_TUNE_ACQUIRE_RUN_DURATION 10424
+#define IDC_TUNE_ACQUIRE_SCAN_TIME 10425
+#define IDC_TUNE_ACQUIRE_INTERSCAN_TIME 10426
+#define IDC_TUNE_ACQUIRE_NUMBER_OF_SCANS 10427
+#define IDC_TUNE_ACQUIRE_DATA_FORMAT 10428
+#define IDC_TUNE_ACQUIRE_TEXT 10430
+#define IDC_TUNE_ACQUIRE_START_BUTTON 10431
+#define IDC_TUNE_ACQUIRE_PB_ORIGIN 10432
+#define IDC_TUNE_ACQUIRE_PB_CAL 10433
+#define IDC_TUNE_ACQUIRE_CLOSE 10434
+
+// Acquisition origin.
+#define IDD_TUNE_ACQUIRE_ORIGIN 10403
+#define IDC_ORIGIN_SAMPLE 10435
+#define IDC_ORIGIN_DATE 10436
+#define IDC_ORIGIN_TIME 10437
+#define IDC_ORIGIN_OPERATOR 10438
+
+// Tuning set-up.
+#define IDD_TUNING_SETUP 10402
+#define IDC_TUNING_START 10429
+
+// Calibration files.
+#define IDD_EXP_CAL 13013
+#define IDC_CAL_POS_ENABLE 13113
+#define IDC_CAL_POS_FILE 13114
+#define IDC_CAL_POS_BROWSE 13115
+#define IDC_CAL_NEG_ENABLE 13116
+#define IDC_CAL_NEG_FILE 13117
+#define IDC_CAL_NEG_BROWSE 13118
+
+// Readback display.
+#define IDD_READBACK_OPTIONS 10001
+#define IDC_READBACK_ALWAYS_OFF 10050
+#define IDC_READBACK_ALWAYS_ON 10051
+#define IDC_READBACK_OUT_OF_RANGE 10052
+
+// Peak smoothing.
+#define IDD_SMOOTH_PEAK 150
+#define IDC_SMOOTH_WIDTH 151
+#define IDC_SMOOTH_ENABLE 152
+
+// MCP conditioning (the template is the host's choice).
+#define IDC_MCP_START_VOLTAGE 10070
+#define IDC_MCP_END_VOLTAGE 10071
+#define IDC_MCP_RAMP_DURATION 10072
+#define IDC_MCP_STEP_INTERVAL 10073
+#define IDC_MCP_PROGRESS 10074
+#define IDC_MCP_START 10075
+#define IDC_MCP_ABORT 10076
+#define IDC_MCP_SAVE 10077
+#define IDC_MCP_PROGRESS_LABEL 10078
+
+// Instrument name.
+#define IDD_TUNE_INSTRUMENT_NAME 26505
+#define IDC_INSTRUMENT_NAME 1034
+
+// Routed control id ranges of tune pages and forms.
+#define IDC_COMMAND_BUTTON_FIRST 40500
+#define IDC_COMMAND_BUTTON_LAST 40999
+#define IDC_CHECKBOX_FIRST 41000
+#define IDC_CHECKBOX_LAST 41499
+#define IDC_SLIDER_FIRST 41500
+#define IDC_SLIDER_LAST 41999
+#define IDC_EDIT_FIRST 43000
+#define IDC_EDIT_LAST 43499
+
+// Host string resources the dialogs show.
+#define IDS_MCP_NOT_IN_OPERATE 20002
+#define IDS_MCP_TIMER_FAILED 20003
+#define IDS_MCP_NO_OPERATE_STATUS 20004
+#define IDS_MCP_COMPLETE 20005
+#define IDS_MCP_START_NOT_BELOW_END 20006
