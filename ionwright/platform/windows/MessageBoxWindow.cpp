@@ -21,8 +21,10 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
         if (HIWORD(wParam) == BN_CLICKED) {
             int id = LOWORD(wParam);
-            if (id == IDCANCEL) id = escape_;
-            if (id) EndDialog(id);
+            if (id == IDCANCEL)
+                id = escape_;
+            if (id)
+                EndDialog(id);
             return TRUE;
         }
         return CDialog::OnCommand(wParam, lParam);
@@ -39,19 +41,26 @@ struct ButtonDef {
 
 std::vector<ButtonDef> buttonsOf(UINT style) {
     switch (style & 0xF) {
-    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
-    case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
-    case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
-    default: return {{IDOK, "OK"}};
+    case MB_OKCANCEL:
+        return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE:
+        return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+    case MB_YESNOCANCEL:
+        return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO:
+        return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+    case MB_RETRYCANCEL:
+        return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+    default:
+        return {{IDOK, "OK"}};
     }
 }
 
 } // namespace
 
 int liveMessageBox(const ionwright::MessageBoxRequest& request) {
-    if (!displayLive() || displayFd() < 0) return ionwright::defaultMessagePresenter(request);
+    if (!displayLive() || displayFd() < 0)
+        return ionwright::defaultMessagePresenter(request);
     auto buttons = buttonsOf(request.style);
     SIZE u = dialogBaseUnitsFor("MS Sans Serif", 8);
     // Text size in pixels, then in dialog units.
@@ -77,13 +86,16 @@ int liveMessageBox(const ionwright::MessageBoxRequest& request) {
     spec.cy = textH + 14 + 14 + 10;
     spec.fontFace = "MS Sans Serif";
     spec.pointSize = 8;
-    spec.items.push_back({"Static", request.text, 0xFFFF, SS_LEFT | SS_NOPREFIX | WS_VISIBLE, 0, 10, 8, textW, textH});
+    spec.items.push_back({"Static", request.text, 0xFFFF, SS_LEFT | SS_NOPREFIX | WS_VISIBLE, 0, 10,
+                          8, textW, textH});
     int def = (request.style >> 8) & 3; // MB_DEFBUTTON1..4
     int x = (width - buttonsW) / 2;
     for (size_t i = 0; i < buttons.size(); ++i) {
         DWORD bs = WS_VISIBLE | WS_TABSTOP | (int(i) == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        if (i == 0) bs |= WS_GROUP;
-        spec.items.push_back({"Button", buttons[i].text, buttons[i].id, bs, 0, x, textH + 14, 50, 14});
+        if (i == 0)
+            bs |= WS_GROUP;
+        spec.items.push_back(
+            {"Button", buttons[i].text, buttons[i].id, bs, 0, x, textH + 14, 50, 14});
         x += 56;
     }
     registerDialogSpec(spec);
@@ -91,8 +103,10 @@ int liveMessageBox(const ionwright::MessageBoxRequest& request) {
     // Escape answers Cancel where the box has one, OK on a box with OK alone.
     int escape = 0;
     for (auto& b : buttons)
-        if (b.id == IDCANCEL) escape = IDCANCEL;
-    if (buttons.size() == 1 && buttons[0].id == IDOK) escape = IDOK;
+        if (b.id == IDCANCEL)
+            escape = IDCANCEL;
+    if (buttons.size() == 1 && buttons[0].id == IDOK)
+        escape = IDOK;
     BoxDialog box(spec.id, request.owner ? CWnd::FromHandle(request.owner) : nullptr, escape);
     INT_PTR r = box.DoModal();
     return r <= 0 ? (escape ? escape : buttons[0].id) : int(r);
@@ -101,7 +115,8 @@ int liveMessageBox(const ionwright::MessageBoxRequest& request) {
 void installLiveMessageBox() {
     auto previous = ionwright::setMessagePresenter(liveMessageBox);
     // A presenter the host set stays.
-    if (previous) ionwright::setMessagePresenter(previous);
+    if (previous)
+        ionwright::setMessagePresenter(previous);
 }
 
 } // namespace ionwright::detail

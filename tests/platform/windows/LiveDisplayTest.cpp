@@ -15,8 +15,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -54,24 +54,31 @@ Child spawn(const std::vector<std::string>& argv, const std::vector<std::string>
         std::string s = *e;
         bool replaced = false;
         for (auto& o : env)
-            if (s.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0) replaced = true;
-        if (!replaced) envs.push_back(s);
+            if (s.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0)
+                replaced = true;
+        if (!replaced)
+            envs.push_back(s);
     }
     envs.insert(envs.end(), env.begin(), env.end());
     std::vector<char*> a, e;
-    for (auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+    for (auto& s : argv)
+        a.push_back(const_cast<char*>(s.c_str()));
     a.push_back(nullptr);
-    for (auto& s : envs) e.push_back(const_cast<char*>(s.c_str()));
+    for (auto& s : envs)
+        e.push_back(const_cast<char*>(s.c_str()));
     e.push_back(nullptr);
     int pipeFd[2];
     Child c;
-    if (pipe(pipeFd) != 0) return c;
+    if (pipe(pipeFd) != 0)
+        return c;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, pipeFd[1], 1);
     posix_spawn_file_actions_addclose(&fa, pipeFd[0]);
-    if (keepFd < 0) posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&c.pid, a[0], &fa, nullptr, a.data(), e.data()) != 0) c.pid = -1;
+    if (keepFd < 0)
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&c.pid, a[0], &fa, nullptr, a.data(), e.data()) != 0)
+        c.pid = -1;
     posix_spawn_file_actions_destroy(&fa);
     close(pipeFd[1]);
     c.out = pipeFd[0];
@@ -83,13 +90,17 @@ std::string readSome(int fd, int timeoutMs) {
     auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < until) {
         pollfd p{fd, POLLIN, 0};
-        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
-        if (poll(&p, 1, std::max(left, 0)) <= 0) break;
+        int left = int(
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+        if (poll(&p, 1, std::max(left, 0)) <= 0)
+            break;
         char buf[256];
         ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         s.append(buf, size_t(n));
-        if (s.find('\n') != std::string::npos) break;
+        if (s.find('\n') != std::string::npos)
+            break;
     }
     return s;
 }
@@ -97,7 +108,8 @@ std::string readSome(int fd, int timeoutMs) {
 bool waitExit(pid_t pid, int timeoutMs, int& status) {
     auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < until) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return true;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -107,16 +119,19 @@ bool waitExit(pid_t pid, int timeoutMs, int& status) {
     ::Window root = DefaultRootWindow(dpy), parent, *kids = nullptr;
     unsigned n = 0;
     ::Window found = 0;
-    if (!XQueryTree(dpy, root, &root, &parent, &kids, &n)) return 0;
+    if (!XQueryTree(dpy, root, &root, &parent, &kids, &n))
+        return 0;
     for (unsigned i = 0; i < n && !found; ++i) {
         char* name = nullptr;
         XWindowAttributes a;
         if (XFetchName(dpy, kids[i], &name) && name && std::strcmp(name, title) == 0 &&
             XGetWindowAttributes(dpy, kids[i], &a) && a.map_state == IsViewable)
             found = kids[i];
-        if (name) XFree(name);
+        if (name)
+            XFree(name);
     }
-    if (kids) XFree(kids);
+    if (kids)
+        XFree(kids);
     return found;
 }
 
@@ -129,10 +144,11 @@ public:
             return false;
         }
         std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", fd, "-screen", "0",
-                                      "1024x768x24", "-nolisten", "tcp"};
+        std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", fd,   "-screen", "0",
+                                      "1024x768x24",   "-nolisten",  "tcp"};
         std::vector<char*> a;
-        for (auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+        for (auto& s : argv)
+            a.push_back(const_cast<char*>(s.c_str()));
         a.push_back(nullptr);
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
@@ -176,14 +192,15 @@ private:
 TEST(LiveDisplay, DialogOnXvfbMatchesTheHeadlessPictureAndTakesARealClick) {
     XServer server;
     std::string why;
-    if (!server.start(why)) GTEST_SKIP() << "no X server for the live test: " << why;
+    if (!server.start(why))
+        GTEST_SKIP() << "no X server for the live test: " << why;
     std::string rc = iwtest::writeFile("live.rc", kScript);
     std::string png = (iwtest::tempDir() / "live-headless.png").string();
     const std::string cli = IW_TEST_CLI;
 
     // The headless picture, from the same command.
-    Child headless = spawn({cli, "dialog", "show", rc, "200", "--png", png},
-                           {"IONWRIGHT_WINDOWS=headless"});
+    Child headless =
+        spawn({cli, "dialog", "show", rc, "200", "--png", png}, {"IONWRIGHT_WINDOWS=headless"});
     ASSERT_GT(headless.pid, 0);
     int status = 0;
     ASSERT_TRUE(waitExit(headless.pid, 10000, status));
@@ -199,7 +216,8 @@ TEST(LiveDisplay, DialogOnXvfbMatchesTheHeadlessPictureAndTakesARealClick) {
     ASSERT_NE(dpy, nullptr);
     ::Window win = 0;
     for (auto until = Clock::now() + std::chrono::seconds(10); !win && Clock::now() < until;)
-        if (!(win = findTopLevel(dpy, "Live"))) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!(win = findTopLevel(dpy, "Live")))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_NE(win, 0u) << "the dialog did not appear on " << server.display();
     XWindowAttributes attrs;
     ASSERT_TRUE(XGetWindowAttributes(dpy, win, &attrs));
@@ -211,18 +229,21 @@ TEST(LiveDisplay, DialogOnXvfbMatchesTheHeadlessPictureAndTakesARealClick) {
     ASSERT_GT(top, left);
     double matching = 0;
     for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
-        XImage* shot = XGetImage(dpy, win, 0, 0, unsigned(attrs.width), unsigned(attrs.height), AllPlanes, ZPixmap);
+        XImage* shot = XGetImage(dpy, win, 0, 0, unsigned(attrs.width), unsigned(attrs.height),
+                                 AllPlanes, ZPixmap);
         ASSERT_NE(shot, nullptr);
         long same = 0;
         for (int y = 0; y < attrs.height; ++y)
             for (int x = 0; x < attrs.width; ++x) {
                 unsigned long p = XGetPixel(shot, x, y);
                 COLORREF c = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-                if (c == picture->GetPixel(left + x, top + y)) ++same;
+                if (c == picture->GetPixel(left + x, top + y))
+                    ++same;
             }
         XDestroyImage(shot);
         matching = double(same) / (double(attrs.width) * attrs.height);
-        if (matching > 0.999) break;
+        if (matching > 0.999)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
     EXPECT_GT(matching, 0.999) << "the screen and the headless picture differ";
@@ -243,7 +264,8 @@ TEST(LiveDisplay, DialogOnXvfbMatchesTheHeadlessPictureAndTakesARealClick) {
     XFlush(dpy);
     std::string out = readSome(live.out, 10000);
     bool ended = waitExit(live.pid, 10000, status);
-    if (!ended) kill(live.pid, SIGKILL), waitpid(live.pid, &status, 0);
+    if (!ended)
+        kill(live.pid, SIGKILL), waitpid(live.pid, &status, 0);
     close(live.out);
     XCloseDisplay(dpy);
     ASSERT_TRUE(ended) << "the dialog did not end on the click";
