@@ -210,6 +210,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETREDRAW: {
         std::lock_guard lock(windowLock());
         w->redraw = wParam != 0;
+        if (w->queue)
+            w->queue->paintGeneration.fetch_add(1);
         return 0;
     }
     case WM_CTLCOLORMSGBOX:
