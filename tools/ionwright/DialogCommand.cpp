@@ -6,6 +6,7 @@
 #include <ionwright/platform/windows/ResourceScript.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace ionwright::cli {
@@ -39,6 +40,8 @@ int run(const Args& in) {
     Args args = in;
     std::string png;
     bool wantPng = takeOption(args, "--png", png);
+    // A picture needs no display, even when there is one.
+    if (wantPng) setenv("IONWRIGHT_WINDOWS", "headless", 1);
     if (args.size() != 3 || args[0] != "show")
         return fail("usage: ionwright dialog show FILE.rc ID [--png OUT]", 2);
     std::string error;
