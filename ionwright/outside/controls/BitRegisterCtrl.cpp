@@ -2,6 +2,7 @@
 #include <ionwright/outside/controls/LampCtl.h>
 #include <ionwright/outside/controls/detail/ControlPaint.h>
 #include <ionwright/platform/gdi/DC.h>
+#include <ionwright/platform/windows/PaintDC.h>
 
 #include <algorithm>
 
@@ -104,14 +105,10 @@ CString CBitRegisterCtrl::GetCurrentTooltip() const {
 }
 
 void CBitRegisterCtrl::OnPaint() {
-    PAINTSTRUCT ps;
-    CDC* dc = ionwright::dcFromHandle(::BeginPaint(m_hWnd, &ps));
-    if (dc) {
-        CRect client;
-        GetClientRect(&client);
-        Draw(*dc, client);
-    }
-    ::EndPaint(m_hWnd, &ps);
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    Draw(dc, client);
 }
 
 LRESULT CBitRegisterCtrl::OnEraseMessage(WPARAM, LPARAM) {
@@ -130,11 +127,11 @@ void CBitRegisterCtrl::OnMouseMove(UINT, CPoint point) {
 
 void CBitRegisterCtrl::Draw(CDC& dc, const CRect& rect) {
     using namespace ionwright::paint;
-    dc.FillSolidRect(&rect, kFace);
+    dc.FillSolidRect(&rect, face());
     CRect client(0, 0, rect.Width(), rect.Height());
     if (m_bBorder) {
         CRect b = rect;
-        box(dc, b, mix(kFace, RGB(0, 0, 0), 0.06), kBoxBorder, 3);
+        box(dc, b, mix(face(), RGB(0, 0, 0), 0.06), kBoxBorder, 3);
     }
     for (int bit = 0; bit < GetNumberOfBits(); ++bit) {
         CRect r = BitRect(client, bit);

@@ -130,7 +130,7 @@ TEST(LampCtl, StatesAndColours) {
     ImageDC dc(40, 40);
     lamp.Draw(dc, CRect(0, 0, 40, 40));
     EXPECT_LT(colourDistance(dc.GetPixel(22, 24), RGB(0, 200, 0)), 90);
-    EXPECT_EQ(dc.GetPixel(0, 0), paint::kFace);
+    EXPECT_EQ(dc.GetPixel(0, 0), paint::face());
 }
 
 TEST(BitRegisterCtrl, BitsColoursAndTooltips) {
