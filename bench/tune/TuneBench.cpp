@@ -178,10 +178,13 @@ void BM_RenderCairo(benchmark::State& state) {
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
     };
-    auto text = [&](double x, double y, const char* s) {
+    // Texts right-aligned in their boxes, as the controls place them.
+    auto text = [&](double right, double y, const char* s) {
         cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
         cairo_set_font_size(cr, 12);
-        cairo_move_to(cr, x, y);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, s, &e);
+        cairo_move_to(cr, right - e.x_advance, y);
         cairo_show_text(cr, s);
     };
     for (auto _ : state) {
@@ -215,19 +218,22 @@ void BM_RenderCairo(benchmark::State& state) {
                 cairo_pattern_destroy(g);
                 cairo_set_source_rgb(cr, 0.47, 0.47, 0.47);
                 cairo_stroke(cr);
-                box(r.right - 66, r.top + 4, 66, 22);
-                text(r.right - 30, r.top + 20, "50");
+                // The value and the readback, one above the other.
+                box(r.right - 66, r.top + 1, 66, 13);
+                text(r.right - 4, r.top + 12, "50");
+                box(r.right - 66, r.top + 16, 66, 13);
+                text(r.right - 4, r.top + 27, "48");
                 break;
             }
             case Edit:
-                box(r.left, r.top + 3, r.Width() / 2 - 2, 24);
-                text(r.left + 30, r.top + 20, "25");
-                box(r.left + r.Width() / 2 + 1, r.top + 3, r.Width() / 2 - 1, 24);
-                text(r.right - 30, r.top + 20, "24");
+                box(r.left, r.top, r.Width() / 2 - 2, r.Height());
+                text(r.left + r.Width() / 2 - 6, r.top + 19, "25");
+                box(r.left + r.Width() / 2 + 1, r.top, r.Width() / 2 - 1, r.Height());
+                text(r.right - 4, r.top + 19, "24");
                 break;
             case Readback:
-                box(r.left, r.top + 3, r.Width(), 24);
-                text(r.right - 30, r.top + 20, "61");
+                box(r.left, r.top, r.Width(), r.Height());
+                text(r.right - 4, r.top + 19, "61");
                 break;
             case Lamp: {
                 double cx = r.left + 12, cy = r.top + 12;
@@ -251,7 +257,7 @@ void BM_RenderCairo(benchmark::State& state) {
                 cairo_set_source_rgb(cr, 0.1, 0.58, 0.66);
                 rounded(r.left + 3, r.top + 3, r.Width() / 2, r.Height() - 6, 2);
                 cairo_fill(cr);
-                text(r.left + r.Width() / 2 - 12, r.top + 20, "61.0");
+                text(r.left + r.Width() / 2 + 12, r.top + 20, "61.0");
                 break;
             }
         }
