@@ -3,6 +3,7 @@
 #include <ionwright/outside/controls/detail/ControlPaint.h>
 #include <ionwright/platform/gdi/DC.h>
 #include <ionwright/platform/windows/PaintDC.h>
+#include <ionwright/platform/windows/ToolTipCtrl.h>
 
 #include <algorithm>
 
@@ -12,6 +13,7 @@ BEGIN_MESSAGE_MAP(CBitRegisterCtrl, CWnd)
 ON_WM_PAINT()
 ON_MESSAGE(WM_ERASEBKGND, &CBitRegisterCtrl::OnEraseMessage)
 ON_WM_MOUSEMOVE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -29,6 +31,8 @@ void CBitRegisterCtrl::SetState(int state) {
     m_nState = state;
     if (GetSafeHwnd())
         Invalidate(FALSE);
+    if (!m_Tooltips.empty())
+        UpdateToolTips();
 }
 
 int CBitRegisterCtrl::GetBitState(int bit) const {
@@ -56,6 +60,38 @@ void CBitRegisterCtrl::SetTooltipText(int bit, int state, const char* text) {
     if (!validBit(bit, state))
         return;
     m_Tooltips[{bit, state}] = text ? text : "";
+    UpdateToolTips();
+}
+
+void CBitRegisterCtrl::UpdateToolTips() {
+    if (!GetSafeHwnd() || m_Tooltips.empty())
+        return;
+    if (!m_pToolTip) {
+        auto tip = std::make_unique<CToolTipCtrl>();
+        if (!tip->Create(this))
+            return;
+        tip->Activate(TRUE);
+        m_pToolTip = std::move(tip);
+    }
+    CRect client;
+    GetClientRect(&client);
+    int bits = GetNumberOfBits();
+    for (int bit = 0; bit < bits; ++bit) {
+        CRect r = BitRect(client, bit);
+        CString text = GetTooltipText(bit, GetBitState(bit));
+        if (bit >= m_nTools)
+            m_pToolTip->AddTool(this, text, &r, UINT_PTR(bit + 1));
+        else {
+            m_pToolTip->SetToolRect(this, UINT_PTR(bit + 1), &r);
+            m_pToolTip->UpdateTipText(text, this, UINT_PTR(bit + 1));
+        }
+    }
+    m_nTools = std::max(m_nTools, bits);
+}
+
+void CBitRegisterCtrl::OnSize(UINT nType, int cx, int cy) {
+    CWnd::OnSize(nType, cx, cy);
+    UpdateToolTips();
 }
 
 CString CBitRegisterCtrl::GetTooltipText(int bit, int state) const {
