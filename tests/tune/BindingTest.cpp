@@ -14,6 +14,7 @@
 #include <ionwright/platform/windows/Button.h>
 #include <ionwright/platform/windows/Input.h>
 #include <ionwright/platform/windows/Static.h>
+#include <ionwright/platform/windows/StatusBar.h>
 #include <ionwright/tune/Pressure.h>
 #include <ionwright/tune/RIOUICheckBox.h>
 #include <ionwright/tune/RIOUIDial.h>
@@ -430,6 +431,27 @@ TEST_F(BindingTest, VacuumStatusSplitsItsMessage) {
     auto parts = splitStatusMessage("Ready,1,x,1");
     EXPECT_EQ(parts.text, "Ready");
     EXPECT_EQ(parts.count, 1);
+}
+
+TEST_F(BindingTest, StatusBarPaneShowsTheMessage) {
+    auto* bar = new CStatusBar;
+    owned.emplace_back(bar);
+    ASSERT_TRUE(bar->Create(&page));
+    const UINT panes[] = {0, 1};
+    ASSERT_TRUE(bar->SetIndicators(panes, 2));
+    bar->SetPaneText(1, "before");
+    CRIOUIStatusBar binding(&mon, &page, tag("VAC_ST"));
+    ASSERT_EQ(binding.Create(bar, 1), 1);
+    EXPECT_EQ(bar->GetPaneText(1), CString("Vacuum ready,1,0,1"));
+    publish("VAC_ST", 2); // an empty message leaves the pane
+    deliver();
+    EXPECT_EQ(bar->GetPaneText(1), CString("Vacuum ready,1,0,1"));
+    publish("VAC_ST", 1);
+    deliver();
+    EXPECT_EQ(bar->GetPaneText(1), CString("Pumping,2"));
+    EXPECT_EQ(bar->GetPaneText(0), CString(""));
+    CRIOUIStatusBar unbound(&mon, &page, nullptr);
+    EXPECT_EQ(unbound.Create(bar, 0), 0);
 }
 
 TEST_F(BindingTest, GasFlowScalesItsReadback) {
