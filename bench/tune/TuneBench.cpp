@@ -30,7 +30,7 @@ using namespace ionwright;
 namespace {
 
 constexpr int kRows = 10;
-constexpr int kWidth = 1180, kHeight = 560;
+constexpr int kWidth = 1400, kHeight = 570;
 
 // Ten rows of: three sliders, three edit boxes, two readback boxes, a lamp and a gas flow.
 enum Kind { Slider, Edit, Readback, Lamp, Flow };
