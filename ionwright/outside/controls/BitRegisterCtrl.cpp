@@ -2,6 +2,8 @@
 #include <ionwright/outside/controls/LampCtl.h>
 #include <ionwright/outside/controls/detail/ControlPaint.h>
 #include <ionwright/platform/gdi/DC.h>
+#include <ionwright/platform/windows/PaintDC.h>
+#include <ionwright/platform/windows/ToolTipCtrl.h>
 
 #include <algorithm>
 
@@ -11,6 +13,7 @@ BEGIN_MESSAGE_MAP(CBitRegisterCtrl, CWnd)
 ON_WM_PAINT()
 ON_MESSAGE(WM_ERASEBKGND, &CBitRegisterCtrl::OnEraseMessage)
 ON_WM_MOUSEMOVE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -28,6 +31,8 @@ void CBitRegisterCtrl::SetState(int state) {
     m_nState = state;
     if (GetSafeHwnd())
         Invalidate(FALSE);
+    if (!m_Tooltips.empty())
+        UpdateToolTips();
 }
 
 int CBitRegisterCtrl::GetBitState(int bit) const {
@@ -55,6 +60,38 @@ void CBitRegisterCtrl::SetTooltipText(int bit, int state, const char* text) {
     if (!validBit(bit, state))
         return;
     m_Tooltips[{bit, state}] = text ? text : "";
+    UpdateToolTips();
+}
+
+void CBitRegisterCtrl::UpdateToolTips() {
+    if (!GetSafeHwnd() || m_Tooltips.empty())
+        return;
+    if (!m_pToolTip) {
+        auto tip = std::make_unique<CToolTipCtrl>();
+        if (!tip->Create(this))
+            return;
+        tip->Activate(TRUE);
+        m_pToolTip = std::move(tip);
+    }
+    CRect client;
+    GetClientRect(&client);
+    int bits = GetNumberOfBits();
+    for (int bit = 0; bit < bits; ++bit) {
+        CRect r = BitRect(client, bit);
+        CString text = GetTooltipText(bit, GetBitState(bit));
+        if (bit >= m_nTools)
+            m_pToolTip->AddTool(this, text, &r, UINT_PTR(bit + 1));
+        else {
+            m_pToolTip->SetToolRect(this, UINT_PTR(bit + 1), &r);
+            m_pToolTip->UpdateTipText(text, this, UINT_PTR(bit + 1));
+        }
+    }
+    m_nTools = std::max(m_nTools, bits);
+}
+
+void CBitRegisterCtrl::OnSize(UINT nType, int cx, int cy) {
+    CWnd::OnSize(nType, cx, cy);
+    UpdateToolTips();
 }
 
 CString CBitRegisterCtrl::GetTooltipText(int bit, int state) const {
@@ -104,14 +141,10 @@ CString CBitRegisterCtrl::GetCurrentTooltip() const {
 }
 
 void CBitRegisterCtrl::OnPaint() {
-    PAINTSTRUCT ps;
-    CDC* dc = ionwright::dcFromHandle(::BeginPaint(m_hWnd, &ps));
-    if (dc) {
-        CRect client;
-        GetClientRect(&client);
-        Draw(*dc, client);
-    }
-    ::EndPaint(m_hWnd, &ps);
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    Draw(dc, client);
 }
 
 LRESULT CBitRegisterCtrl::OnEraseMessage(WPARAM, LPARAM) {
@@ -130,11 +163,11 @@ void CBitRegisterCtrl::OnMouseMove(UINT, CPoint point) {
 
 void CBitRegisterCtrl::Draw(CDC& dc, const CRect& rect) {
     using namespace ionwright::paint;
-    dc.FillSolidRect(&rect, kFace);
+    dc.FillSolidRect(&rect, face());
     CRect client(0, 0, rect.Width(), rect.Height());
     if (m_bBorder) {
         CRect b = rect;
-        box(dc, b, mix(kFace, RGB(0, 0, 0), 0.06), kBoxBorder, 3);
+        box(dc, b, mix(face(), RGB(0, 0, 0), 0.06), kBoxBorder, 3);
     }
     for (int bit = 0; bit < GetNumberOfBits(); ++bit) {
         CRect r = BitRect(client, bit);

@@ -6,10 +6,12 @@
 #include <ionwright/platform/windows/Window.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
 class CDC;
+class CToolTipCtrl;
 
 class CBitRegisterCtrl : public CWnd {
     DECLARE_DYNAMIC(CBitRegisterCtrl)
@@ -33,10 +35,13 @@ public:
     // The bit under a point of the client area (-1 for none), and its tooltip now.
     int BitAtPoint(const CRect& client, const CPoint& point) const;
     CString GetCurrentTooltip() const;
+    // The tooltip control (one tool per bit, id bit + 1), once a tooltip text is given.
+    CToolTipCtrl* GetToolTipCtrl() const { return m_pToolTip.get(); }
 
     void Draw(CDC& dc, const CRect& rect);
     void OnPaint();
     void OnMouseMove(UINT nFlags, CPoint point);
+    void OnSize(UINT nType, int cx, int cy);
     BOOL OnEraseBkgnd(CDC* pDC);
     LRESULT OnEraseMessage(WPARAM wParam, LPARAM lParam);
 
@@ -45,12 +50,16 @@ public:
 
 protected:
     CRect BitRect(const CRect& client, int bit) const;
+    // One tool per bit of the window's tooltip control, with the text of the bit's state.
+    void UpdateToolTips();
 
     int m_nState = 0;
     bool m_bBorder = true;
     std::map<std::pair<int, int>, COLORREF> m_Colours;
     std::map<std::pair<int, int>, std::string> m_Tooltips;
     int m_nHoverBit = -1;
+    std::unique_ptr<CToolTipCtrl> m_pToolTip;
+    int m_nTools = 0;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -2,6 +2,7 @@
 #include <ionwright/outside/controls/DialCtl.h>
 #include <ionwright/outside/controls/detail/ControlPaint.h>
 #include <ionwright/platform/gdi/DC.h>
+#include <ionwright/platform/windows/PaintDC.h>
 
 #include <cairo.h>
 
@@ -71,8 +72,14 @@ COLORREF CDialCtl::GetRegionColour(int region) const {
     if (region >= 1 && size_t(region) <= m_Colours.size() &&
         m_Colours[size_t(region - 1)] != CLR_INVALID)
         return m_Colours[size_t(region - 1)];
-    if (region >= 1 && region <= 3)
-        return kRegionDefaults[region - 1];
+    // Green below the first trip level, red above the last, amber between.
+    int n = int(m_Limits.size());
+    if (region == 1)
+        return kRegionDefaults[0];
+    if (region == n && n >= 2)
+        return kRegionDefaults[2];
+    if (region >= 2 && region < n)
+        return kRegionDefaults[1];
     return RGB(150, 150, 150);
 }
 
@@ -172,14 +179,10 @@ double CDialCtl::AngleOfValue(double value) const {
 }
 
 void CDialCtl::OnPaint() {
-    PAINTSTRUCT ps;
-    CDC* dc = ionwright::dcFromHandle(::BeginPaint(m_hWnd, &ps));
-    if (dc) {
-        CRect client;
-        GetClientRect(&client);
-        Draw(*dc, client);
-    }
-    ::EndPaint(m_hWnd, &ps);
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    Draw(dc, client);
 }
 
 LRESULT CDialCtl::OnEraseMessage(WPARAM, LPARAM) {
@@ -228,7 +231,7 @@ void CDialCtl::GetFaceGeometry(const CRect& rect, double* cx, double* cy, double
 
 void CDialCtl::Draw(CDC& dc, const CRect& rect) {
     using namespace ionwright::paint;
-    dc.FillSolidRect(&rect, kFace);
+    dc.FillSolidRect(&rect, face());
     int labelH = labelHeight(rect);
     double cx, cy, r;
     GetFaceGeometry(rect, &cx, &cy, &r);
@@ -348,7 +351,7 @@ void CDialCtl::Draw(CDC& dc, const CRect& rect) {
             polar(cx, cy, r * 0.82, a, tipX, tipY);
             polar(cx, cy, r * 0.14, a + 180, tailX, tailY);
             double nx = -std::sin(rad(a)), ny = -std::cos(rad(a)); // across the needle
-            double w = std::max(1.5, r * 0.035);
+            double w = std::max(2.0, r * 0.045);
             cairo_move_to(cr, tipX, tipY);
             cairo_line_to(cr, tailX + nx * w, tailY + ny * w);
             cairo_line_to(cr, tailX - nx * w, tailY - ny * w);
@@ -393,7 +396,9 @@ void CDialCtl::Draw(CDC& dc, const CRect& rect) {
         text(dc, m_strMessage, t, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS,
              RGB(255, 220, 120), font(mh, true));
     }
-    CRect label(rect.left, rect.bottom - labelH - 4, rect.right, rect.bottom);
+    // The label right under the face.
+    int labelTop = std::min(int(rect.bottom) - labelH - 4, int(cy + r) + 2);
+    CRect label(rect.left, labelTop, rect.right, labelTop + labelH + 4);
     text(dc, m_strLabel, label, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS,
          on ? kText : kDimText, font(labelH - 2, true));
 }

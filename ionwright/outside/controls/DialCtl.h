@@ -27,7 +27,7 @@ public:
     // Ignored outside 1 to the number of regions; 0.0 is returned for one.
     void SetRegionLimit(int region, double limit);
     double GetRegionLimit(int region) const;
-    // The colour of a region (defaults: green, amber, red, then greys).
+    // The colour of a region (defaults: green for the first, red for the last, amber between).
     void SetRegionColour(int region, COLORREF colour);
     COLORREF GetRegionColour(int region) const;
     void SetLabel(const char* label);

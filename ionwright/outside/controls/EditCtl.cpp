@@ -2,6 +2,7 @@
 #include <ionwright/outside/controls/EditCtl.h>
 #include <ionwright/outside/controls/detail/ControlPaint.h>
 #include <ionwright/platform/gdi/DC.h>
+#include <ionwright/platform/windows/ToolTipCtrl.h>
 
 #include <algorithm>
 
@@ -50,6 +51,17 @@ void CEditCtl::SetReadbackWidth(int characters) {
 
 void CEditCtl::SetToolTip(const char* text) {
     m_strToolTip = text ? text : "";
+    if (!GetSafeHwnd())
+        return;
+    if (!m_pToolTip) {
+        auto tip = std::make_unique<CToolTipCtrl>();
+        if (!tip->Create(this) || !tip->AddTool(this, m_strToolTip))
+            return;
+        tip->Activate(TRUE);
+        m_pToolTip = std::move(tip);
+    } else {
+        m_pToolTip->UpdateTipText(m_strToolTip, this);
+    }
 }
 
 CRect CEditCtl::GetValueRect(const CRect& client) const {

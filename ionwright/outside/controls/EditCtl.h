@@ -4,6 +4,10 @@
 #include <ionwright/outside/controls/InputEdit.h>
 #include <ionwright/outside/controls/ReadbackState.h>
 
+#include <memory>
+
+class CToolTipCtrl;
+
 class CEditCtl : public CInputEdit {
     DECLARE_DYNAMIC(CEditCtl)
 public:
@@ -26,8 +30,10 @@ public:
     // The readback field's width in characters (0: as wide as the text needs).
     void SetReadbackWidth(int characters);
     int GetReadbackWidth() const { return m_nReadbackWidth; }
+    // The text shown when the mouse rests on the box (once the box has its window).
     void SetToolTip(const char* text);
     CString GetToolTip() const { return m_strToolTip; }
+    CToolTipCtrl* GetToolTipCtrl() const { return m_pToolTip.get(); }
     // A readback has arrived since it was set.
     bool HasReadback() const { return m_bHasReadback; }
 
@@ -43,4 +49,5 @@ protected:
     int m_nReadbackFormat = READBACK_DECIMAL;
     int m_nReadbackWidth = 0;
     CString m_strToolTip;
+    std::unique_ptr<CToolTipCtrl> m_pToolTip;
 };

@@ -1,6 +1,7 @@
 #include <ionwright/outside/controls/GasFlow.h>
 #include <ionwright/outside/controls/detail/ControlPaint.h>
 #include <ionwright/platform/gdi/DC.h>
+#include <ionwright/platform/windows/PaintDC.h>
 
 #include <cairo.h>
 
@@ -86,14 +87,10 @@ LRESULT CGasFlow::OnSetText(WPARAM wParam, LPARAM lParam) {
 }
 
 void CGasFlow::OnPaint() {
-    PAINTSTRUCT ps;
-    CDC* dc = ionwright::dcFromHandle(::BeginPaint(m_hWnd, &ps));
-    if (dc) {
-        CRect client;
-        GetClientRect(&client);
-        Draw(*dc, client);
-    }
-    ::EndPaint(m_hWnd, &ps);
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    Draw(dc, client);
 }
 
 LRESULT CGasFlow::OnEraseMessage(WPARAM, LPARAM) {
@@ -106,7 +103,7 @@ BOOL CGasFlow::OnEraseBkgnd(CDC*) {
 
 void CGasFlow::Draw(CDC& dc, const CRect& rect) {
     using namespace ionwright::paint;
-    dc.FillSolidRect(&rect, kFace);
+    dc.FillSolidRect(&rect, face());
     CRect trough = rect;
     trough.DeflateRect(1, 1);
     box(dc, trough, RGB(250, 250, 250), kBoxBorder, 3);

@@ -2,6 +2,7 @@
 #include <ionwright/outside/controls/InputEdit.h>
 #include <ionwright/outside/controls/detail/ControlPaint.h>
 #include <ionwright/platform/gdi/DC.h>
+#include <ionwright/platform/windows/PaintDC.h>
 
 #include <algorithm>
 #include <cmath>
@@ -114,14 +115,10 @@ void CInputEdit::NotifyParent() {
 }
 
 void CInputEdit::OnPaint() {
-    PAINTSTRUCT ps;
-    CDC* dc = ionwright::dcFromHandle(::BeginPaint(m_hWnd, &ps));
-    if (dc) {
-        CRect client;
-        GetClientRect(&client);
-        Draw(*dc, client);
-    }
-    ::EndPaint(m_hWnd, &ps);
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    Draw(dc, client);
 }
 
 LRESULT CInputEdit::OnEraseMessage(WPARAM, LPARAM) {
@@ -198,7 +195,7 @@ void CInputEdit::DrawValueBox(CDC& dc, const CRect& box) {
     using namespace ionwright::paint;
     bool enabled = !GetSafeHwnd() || IsWindowEnabled();
     COLORREF border = m_bRefused ? kRefused : m_bFocused ? kAccent : kBoxBorder;
-    ionwright::paint::box(dc, box, m_bReadOnly ? kFace : kBoxFill, border);
+    ionwright::paint::box(dc, box, m_bReadOnly ? face() : kBoxFill, border);
     CRect inner = box;
     inner.DeflateRect(4, 1);
     int h = std::clamp(box.Height() - 8, 9, 15);
@@ -214,7 +211,7 @@ void CInputEdit::DrawValueBox(CDC& dc, const CRect& box) {
 }
 
 void CInputEdit::Draw(CDC& dc, const CRect& rect) {
-    dc.FillSolidRect(&rect, ionwright::paint::kFace);
+    dc.FillSolidRect(&rect, ionwright::paint::face());
     CRect client(0, 0, rect.Width(), rect.Height());
     CRect value = GetValueRect(client);
     value.OffsetRect(rect.left, rect.top);

@@ -1,6 +1,7 @@
 #include <ionwright/outside/controls/LampCtl.h>
 #include <ionwright/outside/controls/detail/ControlPaint.h>
 #include <ionwright/platform/gdi/DC.h>
+#include <ionwright/platform/windows/PaintDC.h>
 
 #include <cairo.h>
 
@@ -59,14 +60,10 @@ void CLampCtl::SetState(int state) {
 }
 
 void CLampCtl::OnPaint() {
-    PAINTSTRUCT ps;
-    CDC* dc = ionwright::dcFromHandle(::BeginPaint(m_hWnd, &ps));
-    if (dc) {
-        CRect client;
-        GetClientRect(&client);
-        Draw(*dc, client);
-    }
-    ::EndPaint(m_hWnd, &ps);
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    Draw(dc, client);
 }
 
 LRESULT CLampCtl::OnEraseMessage(WPARAM, LPARAM) {
@@ -78,7 +75,7 @@ BOOL CLampCtl::OnEraseBkgnd(CDC*) {
 }
 
 void CLampCtl::Draw(CDC& dc, const CRect& rect) {
-    dc.FillSolidRect(&rect, ionwright::paint::kFace);
+    dc.FillSolidRect(&rect, ionwright::paint::face());
     ionwright::drawLamp(dc, rect, GetColour());
 }
 

@@ -2,6 +2,7 @@
 #include <ionwright/outside/controls/SliderCtl.h>
 #include <ionwright/outside/controls/detail/ControlPaint.h>
 #include <ionwright/platform/gdi/DC.h>
+#include <ionwright/platform/windows/PaintDC.h>
 
 #include <cairo.h>
 
@@ -122,12 +123,22 @@ bool CSliderCtl::StepBy(int fineSteps) {
     // into it.
     double from = ionwright::clampToRange(m_dValue, m_dMin, m_dMax);
     double target = from + fineSteps * step;
-    double v = Snap(target);
+    double q = m_dQuantisation > 0 ? m_dQuantisation : step;
+    // The grid point nearest the target; halfway between two (a value off the grid), the one
+    // nearer where the value was, so one key never jumps further than asked.
+    double index = (target - m_dMin) / q;
+    double lower = std::floor(index + 1e-9);
+    double nearest;
+    if (std::fabs(index - lower - 0.5) < 1e-6)
+        nearest = fineSteps > 0 ? lower : lower + 1;
+    else
+        nearest = std::round(index);
+    double v = ionwright::clampToRange(ionwright::snapToStep(m_dMin + nearest * q, q, m_dMin),
+                                       m_dMin, m_dMax);
     // A quantisation coarser than the increment could snap back to where it started; go on
     // to the next step of the quantisation in the direction asked.
-    if (v == from && m_dQuantisation > step) {
-        v = Snap(from + (fineSteps > 0 ? 1 : -1) * m_dQuantisation);
-    }
+    if (v == from)
+        v = Snap(from + (fineSteps > 0 ? 1 : -1) * q);
     if (v == m_dValue)
         return false;
     m_dValue = v;
@@ -221,14 +232,10 @@ void CSliderCtl::NotifyParent() {
 }
 
 void CSliderCtl::OnPaint() {
-    PAINTSTRUCT ps;
-    CDC* dc = ionwright::dcFromHandle(::BeginPaint(m_hWnd, &ps));
-    if (dc) {
-        CRect client;
-        GetClientRect(&client);
-        Draw(*dc, client);
-    }
-    ::EndPaint(m_hWnd, &ps);
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    Draw(dc, client);
 }
 
 LRESULT CSliderCtl::OnEraseMessage(WPARAM, LPARAM) {
@@ -309,7 +316,7 @@ void CSliderCtl::OnKillFocus(CWnd*) {
 void CSliderCtl::Draw(CDC& dc, const CRect& rect) {
     using namespace ionwright::paint;
     bool enabled = !GetSafeHwnd() || IsWindowEnabled();
-    dc.FillSolidRect(&rect, kFace);
+    dc.FillSolidRect(&rect, face());
     CRect client(0, 0, rect.Width(), rect.Height());
     CPoint at = rect.TopLeft();
     auto moved = [&](CRect r) {

@@ -10,6 +10,7 @@
 #include <ionwright/outside/controls/SliderCtl.h>
 #include <ionwright/outside/controls/detail/ControlPaint.h>
 #include <ionwright/platform/gdi/ImageDC.h>
+#include <ionwright/platform/windows/ToolTipCtrl.h>
 
 #include <cmath>
 #include <functional>
@@ -130,7 +131,7 @@ TEST(LampCtl, StatesAndColours) {
     ImageDC dc(40, 40);
     lamp.Draw(dc, CRect(0, 0, 40, 40));
     EXPECT_LT(colourDistance(dc.GetPixel(22, 24), RGB(0, 200, 0)), 90);
-    EXPECT_EQ(dc.GetPixel(0, 0), paint::kFace);
+    EXPECT_EQ(dc.GetPixel(0, 0), paint::face());
 }
 
 TEST(BitRegisterCtrl, BitsColoursAndTooltips) {
@@ -165,6 +166,30 @@ TEST(BitRegisterCtrl, BitsColoursAndTooltips) {
         if (reg.BitAtPoint(client, CPoint(x, 10)) == 0)
             bit0 = CRect(x - 10, 0, x, 20);
     EXPECT_LT(colourDistance(dc.GetPixel(bit0.left + 5, 11), CBitRegisterCtrl::kDefaultOn), 90);
+}
+
+TEST(BitRegisterCtrl, TooltipsFollowTheBitsState) {
+    iwtest::RecordingParent parent;
+    ASSERT_TRUE(parent.CreateTopLevel());
+    CBitRegisterCtrl reg;
+    ASSERT_TRUE(iwtest::makeChild(reg, parent, 310, CRect(0, 0, 240, 20)));
+    reg.SetState(0x20);
+    reg.SetTooltipText(5, 1, "Interlock closed");
+    reg.SetTooltipText(5, 0, "Interlock open");
+    ASSERT_NE(reg.GetToolTipCtrl(), nullptr);
+    CString tip;
+    reg.GetToolTipCtrl()->GetText(tip, &reg, 6);
+    EXPECT_EQ(tip, CString("Interlock closed"));
+    reg.SetState(0);
+    reg.GetToolTipCtrl()->GetText(tip, &reg, 6);
+    EXPECT_EQ(tip, CString("Interlock open"));
+    // Hovering over the bit gives its text too.
+    CRect client(0, 0, 240, 20);
+    int x = 0;
+    while (x < 240 && reg.BitAtPoint(client, CPoint(x, 10)) != 5)
+        ++x;
+    reg.OnMouseMove(0, CPoint(x + 2, 10));
+    EXPECT_EQ(reg.GetCurrentTooltip(), CString("Interlock open"));
 }
 
 TEST(GasFlow, ScrollMessagesAndText) {

@@ -5,6 +5,7 @@
 
 #include <ionwright/outside/controls/EditCtl.h>
 #include <ionwright/platform/windows/Input.h>
+#include <ionwright/platform/windows/ToolTipCtrl.h>
 
 using namespace ionwright;
 
@@ -103,4 +104,11 @@ TEST_F(EditTest, ReadbackFormatsInTheCLocale) {
     EXPECT_EQ(edit.GetReadbackRect(client), client);
     edit.SetToolTip("Capillary");
     EXPECT_EQ(edit.GetToolTip(), CString("Capillary"));
+    ASSERT_NE(edit.GetToolTipCtrl(), nullptr);
+    CString tip;
+    edit.GetToolTipCtrl()->GetText(tip, &edit);
+    EXPECT_EQ(tip, CString("Capillary"));
+    edit.SetToolTip("Cone");
+    edit.GetToolTipCtrl()->GetText(tip, &edit);
+    EXPECT_EQ(tip, CString("Cone"));
 }

@@ -1,6 +1,7 @@
 #include <ionwright/outside/controls/detail/ControlPaint.h>
 #include <ionwright/platform/gdi/DC.h>
 #include <ionwright/platform/gdi/GdiObjects.h>
+#include <ionwright/platform/windows/WinConstants.h>
 
 #include <cairo.h>
 
@@ -11,6 +12,10 @@
 #include <mutex>
 
 namespace ionwright::paint {
+
+COLORREF face() {
+    return systemColor(COLOR_3DFACE);
+}
 
 CFont* font(int pixelHeight, bool bold) {
     // Fonts live for the process: controls of every window share them, and none is freed

@@ -11,7 +11,6 @@ class CFont;
 
 namespace ionwright::paint {
 
-constexpr COLORREF kFace = RGB(236, 236, 236);
 constexpr COLORREF kText = RGB(30, 30, 30);
 constexpr COLORREF kDimText = RGB(110, 110, 110);
 constexpr COLORREF kBoxBorder = RGB(150, 150, 150);
@@ -23,6 +22,9 @@ constexpr COLORREF kGroove = RGB(196, 196, 196);
 constexpr COLORREF kMarker = RGB(232, 118, 0);
 constexpr COLORREF kRefused = RGB(210, 40, 40);
 constexpr COLORREF kDisabledText = RGB(160, 160, 160);
+
+// The face colour of the windows the controls sit on (the dialog face).
+COLORREF face();
 
 // A font of the controls' face with a character height in pixels (kept for the process).
 CFont* font(int pixelHeight, bool bold = false);
