@@ -104,6 +104,7 @@ Host::~Host() {
         frame_->DestroyWindow(); // the frame and its view delete themselves
     frame_ = nullptr;
     view_ = nullptr;
+    document_.reset();
     if (sim_)
         sim_->stopThread();
     app_.reset();
@@ -131,7 +132,8 @@ bool Host::start(const Options& options, std::string& error) {
     auto* frame = new CFrameWnd;
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(CHostTuneView);
-    context.m_pCurrentDoc = new CDocument;
+    document_ = std::make_unique<CDocument>();
+    context.m_pCurrentDoc = document_.get();
     CString title;
     if (!title.LoadString(IDS_HOST_TITLE))
         title = "Ionwright Tune";
@@ -139,7 +141,6 @@ bool Host::start(const Options& options, std::string& error) {
     title += sim_->definition().name.c_str();
     if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, nullptr,
                        nullptr, 0, &context)) {
-        delete context.m_pCurrentDoc;
         error = "the tune window could not be created";
         return false;
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class CDocument;
 class CFrameWnd;
 class CHostTuneView;
 
@@ -65,6 +66,7 @@ public:
 private:
     std::unique_ptr<CTuneHostApp> app_;
     std::unique_ptr<ionwright::SimulatedInstrument> sim_;
+    std::unique_ptr<CDocument> document_; // the framework leaves documents to their owner
     CFrameWnd* frame_ = nullptr;
     CHostTuneView* view_ = nullptr;
 };

@@ -43,6 +43,14 @@ TuneControls::~TuneControls() {
     delete lineManager;
 }
 
+void TuneControls::releaseWindows() {
+    for (POSITION p = bindings->GetHeadPosition(); p;)
+        delete bindings->GetNext(p);
+    bindings->RemoveAll();
+    delete lineManager;
+    lineManager = new CLineManager(owner, 10, 50);
+}
+
 CInstMonClient* TuneControls::appMonitorClient() {
     CMSApp* app = currentMSApp();
     return app ? app->GetInstMonClient() : nullptr;

@@ -78,6 +78,10 @@ public:
     void callback(CInstMonClient* client, const char* symbol,
                   const boost::function<void()>& callback);
 
+    // The owner's window is going: its controls go with it, so the bindings and layout entries
+    // that point at them go first (a new line manager takes the old one's place).
+    void releaseWindows();
+
     void addControlProperties(int id, BOOL readback, BOOL keepEnabled);
     void enableControls(BOOL enable);
     void setReadbackState(ReadbackState state);

@@ -9,6 +9,7 @@ IMPLEMENT_DYNAMIC(CTuneForm, CFormView)
 int CTuneForm::m_bModified = 0;
 
 BEGIN_MESSAGE_MAP(CTuneForm, CFormView)
+ON_WM_DESTROY()
 ON_CONTROL_RANGE(BN_CLICKED, IDC_COMMAND_BUTTON_FIRST, IDC_COMMAND_BUTTON_LAST,
                  &CTuneForm::OnCommandButtonClick)
 ON_CONTROL_RANGE(BN_CLICKED, IDC_CHECKBOX_FIRST, IDC_CHECKBOX_LAST,
@@ -24,6 +25,11 @@ CTuneForm::~CTuneForm() = default;
 void CTuneForm::OnInitialUpdate() {
     Initialise();
     CFormView::OnInitialUpdate();
+}
+
+void CTuneForm::OnDestroy() {
+    m_Controls.releaseWindows();
+    CFormView::OnDestroy();
 }
 
 void CTuneForm::MarkModified() {

@@ -58,6 +58,8 @@ public:
 
     void OnInitialUpdate() override;
 
+    void OnDestroy();
+
 protected:
     void MarkModified();
     ionwright::TuneControls m_Controls;

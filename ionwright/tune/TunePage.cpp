@@ -10,6 +10,7 @@ IMPLEMENT_DYNAMIC(CTunePage, CPropertyPage)
 int CTunePage::m_bModified = 0;
 
 BEGIN_MESSAGE_MAP(CTunePage, CPropertyPage)
+ON_WM_DESTROY()
 ON_CONTROL_RANGE(BN_CLICKED, IDC_COMMAND_BUTTON_FIRST, IDC_COMMAND_BUTTON_LAST,
                  &CTunePage::OnCommandButtonClick)
 ON_CONTROL_RANGE(BN_CLICKED, IDC_CHECKBOX_FIRST, IDC_CHECKBOX_LAST,
@@ -42,6 +43,11 @@ BOOL CTunePage::OnInitDialog() {
 
 void CTunePage::AddBinding(CUpdate* binding) {
     m_Controls.bindings->AddTail(binding);
+}
+
+void CTunePage::OnDestroy() {
+    m_Controls.releaseWindows();
+    CPropertyPage::OnDestroy();
 }
 
 void CTunePage::MarkModified() {

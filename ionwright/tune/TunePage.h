@@ -115,6 +115,8 @@ public:
 
     BOOL OnInitDialog() override;
 
+    void OnDestroy();
+
 protected:
     void MarkModified();
     // Takes a binding the concrete page made itself (a check box, a dial) into the page's list.

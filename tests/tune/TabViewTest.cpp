@@ -163,12 +163,14 @@ protected:
         if (frame && frame->GetSafeHwnd())
             frame->DestroyWindow(); // the frame and the view delete themselves
         ionwright::pumpMessages();
+        document.reset();
     }
     template <class View = TestView> View* open(const CRuntimeClass* viewClass = nullptr) {
         frame = new RecordingFrame;
         CCreateContext context;
         context.m_pNewViewClass = viewClass ? viewClass : RUNTIME_CLASS(TestView);
-        context.m_pCurrentDoc = new CDocument;
+        document = std::make_unique<CDocument>();
+        context.m_pCurrentDoc = document.get();
         EXPECT_TRUE(frame->Create(nullptr, "tabs", WS_OVERLAPPEDWINDOW, CRect(0, 0, 700, 500),
                                   nullptr, nullptr, 0, &context));
         auto* view = dynamic_cast<View*>(frame->GetActiveView());
@@ -194,6 +196,7 @@ protected:
         return titles;
     }
     RecordingFrame* frame = nullptr;
+    std::unique_ptr<CDocument> document;
 };
 
 } // namespace
