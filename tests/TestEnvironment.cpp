@@ -16,4 +16,6 @@ __attribute__((constructor(101))) static void ionwrightTestEnvironment() {
     setenv("IONWRIGHT_SHM_PREFIX", (std::string(IW_TEST_SHM_PREFIX) + "_" + pid).c_str(), 1);
     setenv("IONWRIGHT_SOURCE_DIR", IW_TEST_SOURCE_DIR, 1);
     setenv("IONWRIGHT_CLI", IW_TEST_CLI, 1);
+    // Windows stay off the screen unless a test asks for a display of its own.
+    setenv("IONWRIGHT_WINDOWS", "headless", 0);
 }

@@ -1,3 +1,4 @@
+#include <ionwright/outside/Trace.h>
 #include <ionwright/printing/DXPrinting.h>
 #include <ionwright/printing/PrintDialog.h>
 #include <ionwright/printing/PrinterDC.h>
@@ -28,7 +29,10 @@ int CDXPrinting::Initialise(CString& documentName, int useDefaults, CWnd* parent
     if (useDefaults) {
         answer.result = IDOK;
         std::string why;
-        ionwright::defaultDestination(answer.destination, why);
+        // Without a default the context holds no printer and printing draws nothing.
+        if (!ionwright::defaultDestination(answer.destination, why) &&
+            GetGlobalTraceLogLevel() >= 2)
+            TraceLine("Printing \"%s\": %s", static_cast<const char*>(documentName), why.c_str());
     } else {
         ionwright::PrintDialogRequest request;
         request.owner = parent ? parent->GetSafeHwnd() : nullptr;

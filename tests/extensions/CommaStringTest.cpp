@@ -1,3 +1,4 @@
+#include "common/DecimalCommaLocale.h"
 #include <ionwright/extensions/CommaString.h>
 
 #include <gtest/gtest.h>
@@ -112,12 +113,13 @@ TEST(CommaString, NotANumberIsWrittenAsNanAndReadBack) {
 }
 
 TEST(CommaString, ReadingIgnoresTheHostLocale) {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
-    double d = ionwright::fieldToDouble("2.5");
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    double d = 0;
+    {
+        iwtest::DecimalCommaLocale comma;
+        if (!comma.active())
+            GTEST_SKIP() << "no locale with a decimal comma installed";
+        d = ionwright::fieldToDouble("2.5");
+    }
     EXPECT_EQ(d, 2.5);
 }
 

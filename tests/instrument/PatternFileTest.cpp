@@ -1,4 +1,5 @@
 #include "InstFilesTestUtil.h"
+#include "common/DecimalCommaLocale.h"
 
 #include <ionwright/instrument/PatternFile.h>
 
@@ -120,15 +121,16 @@ TEST(PatternFile, ParsesLikeTheScanFormat) {
 }
 
 TEST(PatternFile, NumbersDoNotDependOnTheLocale) {
-    const char* set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    if (!set)
-        set = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
-    if (!set)
-        GTEST_SKIP() << "no locale with a decimal comma installed";
     PatternPoint p;
-    bool ok = CPatternFile::ParseLine("1.5,2.25,1,3", p);
-    CString line = CPatternFile::FormatLine(PatternPoint{1.5, 2.25, 1, 3});
-    std::setlocale(LC_NUMERIC, "C");
+    bool ok = false;
+    CString line;
+    {
+        iwtest::DecimalCommaLocale comma;
+        if (!comma.active())
+            GTEST_SKIP() << "no locale with a decimal comma installed";
+        ok = CPatternFile::ParseLine("1.5,2.25,1,3", p);
+        line = CPatternFile::FormatLine(PatternPoint{1.5, 2.25, 1, 3});
+    }
     EXPECT_TRUE(ok);
     EXPECT_DOUBLE_EQ(p.y, 2.25);
     EXPECT_EQ(line, "1.500000,2.250000,1,3");

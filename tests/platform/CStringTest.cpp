@@ -1,3 +1,4 @@
+#include "common/DecimalCommaLocale.h"
 #include <ionwright/ionwright.h>
 
 #include <gtest/gtest.h>
@@ -40,9 +41,10 @@ TEST(NumberFormat, GeneralNotationHasThreeDigitExponent) {
     struct Case {
         double v;
         const char* text;
-    } cases[] = {{1e6, "1e+006"}, {12.345678, "12.3457"}, {0.5, "0.5"}, {1e-7, "1e-007"},
-                 {-2.5e120, "-2.5e+120"}, {5, "5"}};
-    for (const auto& c : cases) EXPECT_EQ(ionwright::formatGeneral(c.v), c.text) << c.v;
+    } cases[] = {{1e6, "1e+006"},  {12.345678, "12.3457"},  {0.5, "0.5"},
+                 {1e-7, "1e-007"}, {-2.5e120, "-2.5e+120"}, {5, "5"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ionwright::formatGeneral(c.v), c.text) << c.v;
 }
 
 TEST(TestEnvironment, EveryBinaryHasItsOwnHomeAndPrefix) {
@@ -56,24 +58,24 @@ TEST(TestEnvironment, EveryBinaryHasItsOwnHomeAndPrefix) {
 }
 
 TEST(NumberFormat, IgnoresTheProcessLocale) {
-    const char* names[] = {"de_DE.UTF-8", "de_DE", "fr_FR.UTF-8", "nl_NL.UTF-8"};
-    const char* set = nullptr;
-    for (const char* n : names)
-        if ((set = std::setlocale(LC_NUMERIC, n))) break;
-    if (!set) GTEST_SKIP() << "no decimal-comma locale on this machine";
+    iwtest::DecimalCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no decimal-comma locale on this machine";
     EXPECT_EQ(ionwright::formatGeneral(2.5), "2.5");
     EXPECT_EQ(ionwright::formatFixed(2.5, 4), "2.5000");
-    std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(NumberFormat, MatchesPrintfForOrdinaryValues) {
-    const double values[] = {0.0, -0.0, 1.0, 123456.0, 1234567.0, 0.0001, 0.00001234, 99.99995,
-                             1.7976931348623157e+308, 4294967295.0, 1e-300, 0.1 + 0.2};
+    const double values[] = {0.0,          -0.0,      1.0,
+                             123456.0,     1234567.0, 0.0001,
+                             0.00001234,   99.99995,  1.7976931348623157e+308,
+                             4294967295.0, 1e-300,    0.1 + 0.2};
     for (double v : values) {
         for (int p : {1, 6, 9, 17}) {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%.*g", p, v);
-            EXPECT_EQ(ionwright::formatGeneral(v, p), ionwright::widenExponent(buf)) << v << " p" << p;
+            EXPECT_EQ(ionwright::formatGeneral(v, p), ionwright::widenExponent(buf))
+                << v << " p" << p;
         }
         char fixed[400];
         std::snprintf(fixed, sizeof fixed, "%.4f", v);

@@ -6,6 +6,7 @@
 #include <ionwright/platform/windows/ResourceScript.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace ionwright::cli {
@@ -29,10 +30,18 @@ public:
     }
 };
 
+// A child template (a page, a form) is shown inside a window of its own size.
+class Host : public CWnd {
+public:
+    void PostNcDestroy() override { PostQuitMessage(0); }
+};
+
 int run(const Args& in) {
     Args args = in;
     std::string png;
     bool wantPng = takeOption(args, "--png", png);
+    // A picture needs no display, even when there is one.
+    if (wantPng) setenv("IONWRIGHT_WINDOWS", "headless", 1);
     if (args.size() != 3 || args[0] != "show")
         return fail("usage: ionwright dialog show FILE.rc ID [--png OUT]", 2);
     std::string error;
@@ -41,20 +50,45 @@ int run(const Args& in) {
     const DialogTemplate* t = findDialogTemplate(args[2]);
     if (!t)
         return fail("no dialog " + args[2] + " in " + args[1]);
-    if (wantPng) {
-        ShownDialog dialog(t->id ? MAKEINTRESOURCE(t->id) : t->name.c_str());
-        if (!dialog.Create(t->id ? MAKEINTRESOURCE(t->id) : t->name.c_str(), nullptr))
-            return fail("dialog " + args[2] + " cannot be made");
-        if (!renderWindow(dialog, png.c_str(), &error))
-            return fail(error);
-        return 0;
-    }
-    if (!windowsAreLive())
+    LPCSTR name = t->id ? MAKEINTRESOURCE(t->id) : t->name.c_str();
+    bool child = (t->style & WS_CHILD) != 0;
+    if (!wantPng && !windowsAreLive())
         return fail(
             "no display to show the dialog on (DISPLAY unset or IONWRIGHT_WINDOWS=headless); "
             "use --png OUT",
             2);
-    ShownDialog dialog(t->id ? MAKEINTRESOURCE(t->id) : t->name.c_str());
+    if (child) {
+        RECT r{0, 0, t->cx, t->cy};
+        dialogUnitsToPixels(*t, r);
+        DWORD style = wantPng ? WS_POPUP : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+        RECT frame = r;
+        AdjustWindowRectEx(&frame, style, FALSE, 0);
+        Host host;
+        if (!host.CreateEx(0, nullptr, args[2].c_str(), style, 40, 40, frame.right - frame.left,
+                           frame.bottom - frame.top, nullptr, nullptr))
+            return fail("no window for " + args[2]);
+        ShownDialog page(name);
+        if (!page.Create(name, &host))
+            return fail("dialog " + args[2] + " cannot be made");
+        page.ShowWindow(SW_SHOWNA);
+        if (wantPng)
+            return renderWindow(page, png.c_str(), &error) ? 0 : fail(error);
+        host.ShowWindow(SW_SHOW);
+        MSG msg;
+        while (GetMessage(&msg, nullptr, 0, 0)) {
+            if (!page.PreTranslateMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+        }
+        return 0;
+    }
+    ShownDialog dialog(name);
+    if (wantPng) {
+        if (!dialog.Create(name, nullptr))
+            return fail("dialog " + args[2] + " cannot be made");
+        return renderWindow(dialog, png.c_str(), &error) ? 0 : fail(error);
+    }
     INT_PTR result = dialog.DoModal();
     if (result == -1)
         return fail("dialog " + args[2] + " cannot be made");

@@ -151,6 +151,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         GetClientRect(hwnd, &cr);
         if (c.x >= 0 && c.y >= 0 && c.x < cr.right && c.y < cr.bottom)
             return HTCLIENT;
+        if ((w->style & WS_VSCROLL) && c.x >= cr.right && c.x < cr.right + 16 && c.y >= 0 &&
+            c.y < cr.bottom)
+            return HTVSCROLL;
+        if ((w->style & WS_HSCROLL) && c.y >= cr.bottom && c.y < cr.bottom + 16 && c.x >= 0 &&
+            c.x < cr.right)
+            return HTHSCROLL;
         if ((w->style & WS_CAPTION) == WS_CAPTION && c.y < 0) {
             RECT in = nonClientInsets(w->style, w->exStyle);
             int closeLeft = (wr.right - wr.left) - in.right - 18;
@@ -160,6 +166,40 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return HTBORDER;
     }
+    case WM_NCLBUTTONDOWN:
+        if (wParam == WPARAM(HTVSCROLL) || wParam == WPARAM(HTHSCROLL)) {
+            // The window's own bars: arrows step a line, the track a page.
+            bool vertical = wParam == WPARAM(HTVSCROLL);
+            POINT c{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ScreenToClient(hwnd, &c);
+            RECT cr;
+            GetClientRect(hwnd, &cr);
+            int length = vertical ? cr.bottom : cr.right;
+            int at = vertical ? c.y : c.x;
+            int arrow = std::min(16, length / 2);
+            SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+            GetScrollInfo(hwnd, vertical ? SB_VERT : SB_HORZ, &si);
+            int range = std::max(1, si.nMax - si.nMin + 1);
+            int track = length - 2 * arrow;
+            int thumb = si.nPage ? std::max(8, int(int64_t(track) * int(si.nPage) / range)) : 16;
+            int maxPos = si.nMax - std::max<int>(int(si.nPage) - 1, 0);
+            int start = arrow + int(int64_t(track - thumb) * (si.nPos - si.nMin) /
+                                    std::max(1, maxPos - si.nMin));
+            UINT code = at < arrow             ? SB_LINEUP
+                        : at >= length - arrow ? SB_LINEDOWN
+                        : at < start           ? SB_PAGEUP
+                        : at >= start + thumb  ? SB_PAGEDOWN
+                                               : SB_ENDSCROLL;
+            UINT msg = vertical ? WM_VSCROLL : WM_HSCROLL;
+            if (code != SB_ENDSCROLL)
+                SendMessage(hwnd, msg, code, 0);
+            SendMessage(hwnd, msg, SB_ENDSCROLL, 0);
+        }
+        return 0;
+    case WM_NCLBUTTONUP:
+        if (wParam == WPARAM(HTCLOSE))
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        return 0;
     case WM_MOUSEACTIVATE:
         return 1; // MA_ACTIVATE
     case WM_CONTEXTMENU:
@@ -170,6 +210,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETREDRAW: {
         std::lock_guard lock(windowLock());
         w->redraw = wParam != 0;
+        if (w->queue)
+            w->queue->paintGeneration.fetch_add(1);
         return 0;
     }
     case WM_CTLCOLORMSGBOX:

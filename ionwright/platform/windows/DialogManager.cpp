@@ -44,7 +44,9 @@ HWND owningControl(HWND dialog, HWND h) {
 } // namespace
 
 namespace {
-bool isRadioButton(HWND h) { return (SendMessage(h, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0; }
+bool isRadioButton(HWND h) {
+    return (SendMessage(h, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0;
+}
 
 // The tab stops of a dialog: a group of radio buttons is one stop, its checked button.
 std::vector<std::vector<HWND>> tabStops(HWND dialog) {
@@ -61,7 +63,8 @@ std::vector<std::vector<HWND>> tabStops(HWND dialog) {
             bool any = false;
             for (HWND g : group)
                 any = any || ((GetWindowLong(g, GWL_STYLE) & WS_TABSTOP) && usable(g));
-            if (any) stops.push_back(group);
+            if (any)
+                stops.push_back(group);
         } else if ((GetWindowLong(h, GWL_STYLE) & WS_TABSTOP) && usable(h)) {
             stops.push_back({h});
         }
@@ -71,22 +74,26 @@ std::vector<std::vector<HWND>> tabStops(HWND dialog) {
 
 HWND stopTarget(const std::vector<HWND>& stop) {
     for (HWND g : stop)
-        if (usable(g) && SendMessage(g, BM_GETCHECK, 0, 0) == BST_CHECKED) return g;
+        if (usable(g) && SendMessage(g, BM_GETCHECK, 0, 0) == BST_CHECKED)
+            return g;
     for (HWND g : stop)
-        if (usable(g)) return g;
+        if (usable(g))
+            return g;
     return stop.front();
 }
 } // namespace
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     auto stops = tabStops(dialog);
-    if (stops.empty()) return nullptr;
+    if (stops.empty())
+        return nullptr;
     control = control ? owningControl(dialog, control) : nullptr;
     int n = int(stops.size());
     int at = -1;
     for (int i = 0; i < n; ++i)
         for (HWND h : stops[size_t(i)])
-            if (h == control) at = i;
+            if (h == control)
+                at = i;
     int next = at < 0 ? (previous ? n - 1 : 0) : ((at + (previous ? -1 : 1)) % n + n) % n;
     return stopTarget(stops[size_t(next)]);
 }

@@ -103,7 +103,8 @@ UINT keyModifiers() {
 
 void inputMouse(HWND top, POINT wp, UINT message, UINT) {
     auto tw = findWindow(top);
-    if (!tw) return;
+    if (!tw)
+        return;
     POINT sp{tw->rect.left + wp.x, tw->rect.top + wp.y};
     MSG raw{top, message, 0, 0, DWORD(ionwright::windowClockNow()), sp};
     std::lock_guard lock(tw->queue->mutex);
@@ -120,13 +121,20 @@ void inputMouse(HWND top, POINT wp, UINT message, UINT) {
 
 void inputKey(UINT message, UINT vk, char ch) {
     HWND target = GetFocus();
-    if (!target) target = GetActiveWindow();
+    if (!target)
+        target = GetActiveWindow();
     auto w = findWindow(target);
-    if (!w) return;
+    if (!w)
+        return;
     bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     LPARAM l = 1 | (LPARAM(static_cast<unsigned char>(ch)) << 16);
-    if (!down) l |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
-    MSG raw{nullptr, message, WPARAM(vk), l, DWORD(ionwright::windowClockNow()),
+    if (!down)
+        l |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
+    MSG raw{nullptr,
+            message,
+            WPARAM(vk),
+            l,
+            DWORD(ionwright::windowClockNow()),
             POINT{g_cursorX.load(), g_cursorY.load()}};
     std::lock_guard lock(w->queue->mutex);
     w->queue->input.push_back(raw);
@@ -142,48 +150,62 @@ bool resolveInput(const MSG& raw, MSG& out) {
         bool down = raw.message == WM_KEYDOWN || raw.message == WM_SYSKEYDOWN;
         UINT bit = vk == VK_SHIFT ? MK_SHIFT : vk == VK_CONTROL ? MK_CONTROL : 0;
         if (bit) {
-            if (down) g_modifiers |= bit;
-            else g_modifiers &= ~bit;
+            if (down)
+                g_modifiers |= bit;
+            else
+                g_modifiers &= ~bit;
         }
-        if (vk == VK_MENU) g_alt = down;
+        if (vk == VK_MENU)
+            g_alt = down;
         HWND target = GetFocus();
-        if (!target) target = GetActiveWindow();
-        if (!target) return false;
+        if (!target)
+            target = GetActiveWindow();
+        if (!target)
+            return false;
         out.hwnd = target;
-        if (g_alt && vk != VK_MENU) out.message = down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+        if (g_alt && vk != VK_MENU)
+            out.message = down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
         return true;
     }
     HWND top = raw.hwnd;
     auto tw = findWindow(top);
-    if (!tw) return false;
+    if (!tw)
+        return false;
     POINT sp = raw.pt;
     UINT message = raw.message;
     g_cursorX = sp.x;
     g_cursorY = sp.y;
     UINT bit = buttonBit(message);
     bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
-    if (bit && down) g_modifiers |= bit;
+    if (bit && down)
+        g_modifiers |= bit;
     UINT flags = g_modifiers.load();
-    if (bit && !down) g_modifiers &= ~bit;
+    if (bit && !down)
+        g_modifiers &= ~bit;
     HWND target = GetCapture();
     LRESULT hit = HTCLIENT;
     if (!target) {
-        if (tw->style & WS_DISABLED) return false; // a modal dialog owns the input
+        if (tw->style & WS_DISABLED)
+            return false; // a modal dialog owns the input
         target = hitTest(top, sp, &hit);
     }
     if (down && GetActiveWindow() != top && !(tw->style & WS_DISABLED)) {
         LRESULT ma = SendMessage(top, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                                  MAKELPARAM(WORD(hit), WORD(message)));
-        if (ma != 3 && ma != 4) SetActiveWindow(top); // MA_NOACTIVATE, MA_NOACTIVATEANDEAT
-        if (ma == 4 || ma == 2) return false;         // ...ANDEAT: the click is used up
+        if (ma != 3 && ma != 4)
+            SetActiveWindow(top); // MA_NOACTIVATE, MA_NOACTIVATEANDEAT
+        if (ma == 4 || ma == 2)
+            return false; // ...ANDEAT: the click is used up
     }
-    if (!IsWindow(target)) return false;
+    if (!IsWindow(target))
+        return false;
     if (hit != HTCLIENT && target != GetCapture()) {
         UINT nc = message == WM_MOUSEMOVE     ? WM_NCMOUSEMOVE
                   : message == WM_LBUTTONDOWN ? WM_NCLBUTTONDOWN
                   : message == WM_LBUTTONUP   ? WM_NCLBUTTONUP
                                               : 0;
-        if (!nc) return false;
+        if (!nc)
+            return false;
         out = MSG{target, nc, WPARAM(hit), MAKELPARAM(WORD(sp.x), WORD(sp.y)), raw.time, sp};
         return true;
     }

@@ -103,10 +103,13 @@ int nextTimerWait(ThreadQueue& q) {
 bool takePosted(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
     std::lock_guard lock(q.mutex);
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-        if (filter && it->hwnd != filter) continue;
-        if (!inFilter(it->message, lo, hi)) continue;
+        if (filter && it->hwnd != filter)
+            continue;
+        if (!inFilter(it->message, lo, hi))
+            continue;
         *out = *it;
-        if (remove) q.posted.erase(it);
+        if (remove)
+            q.posted.erase(it);
         return true;
     }
     return false;
@@ -115,22 +118,27 @@ bool takePosted(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, bool re
 bool fetch(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
     runIncomingSends(q);
     displayPoll();
-    if (takePosted(q, out, filter, lo, hi, remove)) return true;
+    if (takePosted(q, out, filter, lo, hi, remove))
+        return true;
     // Raw input becomes a posted message of the window it goes to, once.
     for (;;) {
         MSG raw;
         {
             std::lock_guard lock(q.mutex);
-            if (q.input.empty()) break;
+            if (q.input.empty())
+                break;
             raw = q.input.front();
             q.input.pop_front();
         }
         MSG routed;
-        if (!resolveInput(raw, routed)) continue;
+        if (!resolveInput(raw, routed))
+            continue;
         auto target = findWindow(routed.hwnd);
-        if (!target) continue;
+        if (!target)
+            continue;
         postToQueue(target->queue, routed);
-        if (takePosted(q, out, filter, lo, hi, remove)) return true;
+        if (takePosted(q, out, filter, lo, hi, remove))
+            return true;
     }
     {
         std::lock_guard lock(q.mutex);

@@ -129,8 +129,10 @@ void invalidateWindow(Window& w, const RECT* clientRect, bool erase, bool childr
         bool whole = part.left == -1 && part.right == -1;
         invalidateWindow(*c, whole ? nullptr : &part, true, true, true);
     }
-    if (w.queue)
+    if (w.queue) {
+        w.queue->paintGeneration.fetch_add(1);
         w.queue->wake();
+    }
 }
 
 void validateWindow(Window& w, const RECT* clientRect) {
@@ -148,6 +150,10 @@ void validateWindow(Window& w, const RECT* clientRect) {
 }
 
 HWND findWindowToPaint(const ThreadQueue& queue, HWND filter) {
+    // Nothing was invalidated since the last search found nothing: no need to look.
+    unsigned generation = queue.paintGeneration.load();
+    if (!filter && generation == queue.paintSearched.load())
+        return nullptr;
     for (auto& w : allWindows()) {
         if (w->life != Life::Alive || w->queue.get() != &queue)
             continue;
@@ -161,6 +167,8 @@ HWND findWindowToPaint(const ThreadQueue& queue, HWND filter) {
         if (need && IsWindowVisible(w->hwnd))
             return w->hwnd;
     }
+    if (!filter)
+        queue.paintSearched.store(generation);
     return nullptr;
 }
 
@@ -209,6 +217,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
     if (flags & RDW_INTERNALPAINT) {
         std::lock_guard lock(windowLock());
         w->internalPaint = true;
+        if (w->queue)
+            w->queue->paintGeneration.fetch_add(1);
     }
     if (flags & RDW_VALIDATE) {
         validateWindow(*w, rect);

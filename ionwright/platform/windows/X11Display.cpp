@@ -23,6 +23,8 @@
 
 namespace ionwright::detail {
 
+void installLiveMessageBox();
+
 bool liveDisplayWanted() {
     const char* mode = std::getenv("IONWRIGHT_WINDOWS");
     if (mode && std::strcmp(mode, "headless") == 0)
@@ -110,6 +112,7 @@ bool open() {
     s.wmDelete = XInternAtom(s.dpy, "WM_DELETE_WINDOW", False);
     s.wmProtocols = XInternAtom(s.dpy, "WM_PROTOCOLS", False);
     s.thread = GetCurrentThreadId();
+    installLiveMessageBox();
     return true;
 }
 

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using iwtest::Note;
 using ionwright::pumpMessages;
 using ionwright::simulateClick;
+using iwtest::Note;
 
 namespace {
 
@@ -27,13 +27,20 @@ protected:
 
 TEST_F(Controls, ButtonsClickCheckAndGroupRadios) {
     CButton push, check, three, r1, r2, r3, other;
-    ASSERT_TRUE(push.Create("Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 60, 20), &parent, 10));
-    ASSERT_TRUE(check.Create("Check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 30, 80, 45), &parent, 11));
-    ASSERT_TRUE(three.Create("Three", WS_CHILD | WS_VISIBLE | BS_AUTO3STATE, CRect(0, 50, 80, 65), &parent, 12));
-    ASSERT_TRUE(r1.Create("A", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, CRect(100, 0, 160, 15), &parent, 20));
-    ASSERT_TRUE(r2.Create("B", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, CRect(100, 20, 160, 35), &parent, 21));
-    ASSERT_TRUE(r3.Create("C", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, CRect(100, 40, 160, 55), &parent, 22));
-    ASSERT_TRUE(other.Create("D", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, CRect(100, 60, 160, 75), &parent, 23));
+    ASSERT_TRUE(
+        push.Create("Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 60, 20), &parent, 10));
+    ASSERT_TRUE(check.Create("Check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 30, 80, 45),
+                             &parent, 11));
+    ASSERT_TRUE(three.Create("Three", WS_CHILD | WS_VISIBLE | BS_AUTO3STATE, CRect(0, 50, 80, 65),
+                             &parent, 12));
+    ASSERT_TRUE(r1.Create("A", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON,
+                          CRect(100, 0, 160, 15), &parent, 20));
+    ASSERT_TRUE(r2.Create("B", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, CRect(100, 20, 160, 35),
+                          &parent, 21));
+    ASSERT_TRUE(r3.Create("C", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, CRect(100, 40, 160, 55),
+                          &parent, 22));
+    ASSERT_TRUE(other.Create("D", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON,
+                             CRect(100, 60, 160, 75), &parent, 23));
 
     simulateClick(push);
     pumpMessages();
@@ -67,7 +74,8 @@ TEST_F(Controls, ButtonsClickCheckAndGroupRadios) {
     EXPECT_EQ(r2.GetCheck(), BST_UNCHECKED); // same group
     EXPECT_EQ(r1.GetCheck(), BST_UNCHECKED);
     EXPECT_EQ(other.GetCheck(), BST_CHECKED); // the next group keeps its own
-    EXPECT_EQ(parent.take(), (std::vector<Note>{{WM_COMMAND, 21, BN_CLICKED}, {WM_COMMAND, 22, BN_CLICKED}}));
+    EXPECT_EQ(parent.take(),
+              (std::vector<Note>{{WM_COMMAND, 21, BN_CLICKED}, {WM_COMMAND, 22, BN_CLICKED}}));
 
     // The space bar clicks the focused button; disabled buttons take no clicks.
     push.SetFocus();
@@ -92,8 +100,10 @@ TEST_F(Controls, ButtonsClickCheckAndGroupRadios) {
 TEST_F(Controls, EditsTakeTypingWithinTheirLimits) {
     CEdit edit, number, locked;
     ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 120, 20), &parent, 40));
-    ASSERT_TRUE(number.Create(WS_CHILD | WS_VISIBLE | ES_NUMBER, CRect(0, 30, 120, 50), &parent, 41));
-    ASSERT_TRUE(locked.Create(WS_CHILD | WS_VISIBLE | ES_READONLY, CRect(0, 60, 120, 80), &parent, 42));
+    ASSERT_TRUE(
+        number.Create(WS_CHILD | WS_VISIBLE | ES_NUMBER, CRect(0, 30, 120, 50), &parent, 41));
+    ASSERT_TRUE(
+        locked.Create(WS_CHILD | WS_VISIBLE | ES_READONLY, CRect(0, 60, 120, 80), &parent, 42));
     parent.notes.clear();
 
     simulateClick(edit);
@@ -104,7 +114,8 @@ TEST_F(Controls, EditsTakeTypingWithinTheirLimits) {
     EXPECT_EQ(text, "ab1");
     int changes = 0;
     for (auto& n : parent.take())
-        if (n.id == 40 && n.code == EN_CHANGE) ++changes;
+        if (n.id == 40 && n.code == EN_CHANGE)
+            ++changes;
     EXPECT_EQ(changes, 3);
 
     ionwright::simulateKey(VK_BACK);
@@ -159,11 +170,13 @@ TEST_F(Controls, EditsTakeTypingWithinTheirLimits) {
 
 TEST_F(Controls, ComboBoxesChooseByListAndKeys) {
     CComboBox combo;
-    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, CRect(10, 10, 150, 120), &parent, 50));
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT,
+                             CRect(10, 10, 150, 120), &parent, 50));
     CRect r;
     combo.GetWindowRect(&r);
     EXPECT_LT(r.Height(), 40); // the box is one line; the rest is the open list's
-    for (const char* s : {"Profile", "Continuum", "MCA"}) combo.AddString(s);
+    for (const char* s : {"Profile", "Continuum", "MCA"})
+        combo.AddString(s);
     EXPECT_EQ(combo.GetCount(), 3);
     EXPECT_EQ(combo.FindStringExact(-1, "mca"), 1);
     EXPECT_EQ(combo.FindString(-1, "Pro"), 2);
@@ -212,13 +225,19 @@ TEST_F(Controls, ComboBoxesChooseByListAndKeys) {
 
 TEST_F(Controls, ListBoxesSelect) {
     CListBox list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | WS_VSCROLL, CRect(0, 0, 100, 60), &parent, 55));
-    for (int i = 0; i < 10; ++i) list.AddString(("item " + std::to_string(i)).c_str());
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | WS_VSCROLL, CRect(0, 0, 100, 60),
+                            &parent, 55));
+    for (int i = 0; i < 10; ++i)
+        list.AddString(("item " + std::to_string(i)).c_str());
     EXPECT_TRUE(list.GetStyle() & WS_VSCROLL); // more items than rows
     parent.notes.clear();
     simulateClick(list, CPoint(5, list.GetItemHeight(0) + 1));
     pumpMessages();
     EXPECT_EQ(list.GetCurSel(), 1);
+    // The list's own bar: the lower arrow scrolls one item.
+    simulateClick(list, CPoint(92, 55));
+    pumpMessages();
+    EXPECT_EQ(list.GetTopIndex(), 1);
     ionwright::simulateKey(VK_END);
     pumpMessages();
     EXPECT_EQ(list.GetCurSel(), 9);
@@ -249,7 +268,8 @@ TEST_F(Controls, TabsSwitchUnlessTheParentRefuses) {
     simulateClick(tabs, r1.CenterPoint());
     pumpMessages();
     EXPECT_EQ(tabs.GetCurSel(), 1);
-    EXPECT_EQ(parent.take(), (std::vector<Note>{{WM_NOTIFY, 60, TCN_SELCHANGING}, {WM_NOTIFY, 60, TCN_SELCHANGE}}));
+    EXPECT_EQ(parent.take(), (std::vector<Note>{{WM_NOTIFY, 60, TCN_SELCHANGING},
+                                                {WM_NOTIFY, 60, TCN_SELCHANGE}}));
 
     parent.answerSelChanging = TRUE;
     simulateClick(tabs, r0.CenterPoint());
@@ -282,8 +302,8 @@ TEST_F(Controls, ScrollBarsKeepTheirRangeAndReportTheMouse) {
     CScrollBar bar;
     ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 200, 16), &parent, 70));
     // The messages by number, as the gas-flow binding sends them.
-    EXPECT_EQ(bar.SendMessage(0xE2, 10, 50), 0); // SBM_SETRANGE answers the old position
-    EXPECT_EQ(bar.GetScrollPos(), 10);          // clamped into the range
+    EXPECT_EQ(bar.SendMessage(0xE2, 10, 50), 0);    // SBM_SETRANGE answers the old position
+    EXPECT_EQ(bar.GetScrollPos(), 10);              // clamped into the range
     EXPECT_EQ(bar.SendMessage(0xE0, 80, TRUE), 10); // SBM_SETPOS answers the old position
     EXPECT_EQ(bar.GetScrollPos(), 50);
     int lo, hi;

@@ -17,8 +17,19 @@
 namespace {
 
 constexpr UINT IDD_FIELDS = 100;
-enum : int { kText = 1001, kInt, kUint, kLong, kDouble, kFloat, kCheck = 1010, kRadioA = 1020,
-             kRadioB, kRadioC, kCombo = 1030 };
+enum : int {
+    kText = 1001,
+    kInt,
+    kUint,
+    kLong,
+    kDouble,
+    kFloat,
+    kCheck = 1010,
+    kRadioA = 1020,
+    kRadioB,
+    kRadioC,
+    kCombo = 1030
+};
 
 const char* kScript = R"(#define IDD_FIELDS 100
 IDD_FIELDS DIALOGEX 10, 10, 200, 150
@@ -58,9 +69,11 @@ public:
 
     BOOL OnInitDialog() override {
         auto* c = static_cast<CComboBox*>(GetDlgItem(kCombo));
-        for (const char* s : {"Alpha", "Beta", "Gamma"}) c->AddString(s);
+        for (const char* s : {"Alpha", "Beta", "Gamma"})
+            c->AddString(s);
         BOOL r = CDialog::OnInitDialog();
-        if (onInit) onInit(*this);
+        if (onInit)
+            onInit(*this);
         return r;
     }
     void DoDataExchange(CDataExchange* pDX) override {
@@ -85,7 +98,8 @@ class Dialogs : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
-        ASSERT_TRUE(ionwright::loadResourceScript(iwtest::writeFile("fields.rc", kScript), &error)) << error;
+        ASSERT_TRUE(ionwright::loadResourceScript(iwtest::writeFile("fields.rc", kScript), &error))
+            << error;
     }
     void TearDown() override { ionwright::setModalIdleHook({}); }
 };
@@ -99,10 +113,11 @@ CString itemText(CWnd& dlg, int id) {
 TEST_F(Dialogs, DataExchangeFillsTheControlsAndReadsThemBack) {
     FieldsDialog dlg;
     ASSERT_TRUE(dlg.Create(IDD_FIELDS));
-    const std::pair<int, const char*> shown[] = {{kText, "alpha"}, {kInt, "-5"},    {kUint, "7"},
-                                                 {kLong, "123456"}, {kDouble, "2.5"}, {kFloat, "0.25"},
-                                                 {kCombo, "Beta"}};
-    for (auto& [id, text] : shown) EXPECT_EQ(itemText(dlg, id), text) << id;
+    const std::pair<int, const char*> shown[] = {
+        {kText, "alpha"}, {kInt, "-5"},     {kUint, "7"},    {kLong, "123456"},
+        {kDouble, "2.5"}, {kFloat, "0.25"}, {kCombo, "Beta"}};
+    for (auto& [id, text] : shown)
+        EXPECT_EQ(itemText(dlg, id), text) << id;
     EXPECT_EQ(dlg.IsDlgButtonChecked(kCheck), 1u);
     EXPECT_EQ(dlg.IsDlgButtonChecked(kRadioC), 1u);
     EXPECT_EQ(dlg.IsDlgButtonChecked(kRadioA), 0u);
@@ -190,7 +205,8 @@ public:
     int idle = 0;
     HWND lastModal = nullptr;
     void OnEnterIdle(UINT why, CWnd* who) {
-        if (why == MSGF_DIALOGBOX) ++idle;
+        if (why == MSGF_DIALOGBOX)
+            ++idle;
         lastModal = who ? who->GetSafeHwnd() : nullptr;
     }
     DECLARE_MESSAGE_MAP()
@@ -201,8 +217,8 @@ END_MESSAGE_MAP()
 
 TEST_F(Dialogs, ModalDialogEndsWithASimulatedClick) {
     Owner owner;
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400,
-                               nullptr, nullptr));
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500,
+                               400, nullptr, nullptr));
     FieldsDialog dlg(&owner);
     bool ownerDisabledMeanwhile = false;
     int step = 0;
@@ -219,7 +235,8 @@ TEST_F(Dialogs, ModalDialogEndsWithASimulatedClick) {
             ::SetDlgItemText(modal, kInt, "3");
             ionwright::simulateClick(ok);
             break;
-        default: break;
+        default:
+            break;
         }
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);

@@ -4,8 +4,8 @@
 
 #include <ionwright/platform/windows/Controls.h>
 #include <ionwright/platform/windows/FormView.h>
-#include <ionwright/platform/windows/Pump.h>
 #include <ionwright/platform/windows/PropertyPage.h>
+#include <ionwright/platform/windows/Pump.h>
 #include <ionwright/platform/windows/ResourceScript.h>
 
 #include <gtest/gtest.h>
@@ -46,7 +46,8 @@ public:
         CFormView::OnInitialUpdate();
     }
     void OnActivateView(BOOL activate, CView* a, CView* d) override {
-        if (activate) ++activations;
+        if (activate)
+            ++activations;
         CFormView::OnActivateView(activate, a, d);
     }
     void OnGo() { ++goes; }
@@ -64,7 +65,8 @@ class Views : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
-        ASSERT_TRUE(ionwright::loadResourceScript(iwtest::writeFile("views.rc", kScript), &error)) << error;
+        ASSERT_TRUE(ionwright::loadResourceScript(iwtest::writeFile("views.rc", kScript), &error))
+            << error;
     }
 };
 
@@ -75,8 +77,8 @@ TEST_F(Views, FrameMakesItsFormViewAndLaysItOutWithTheStatusBar) {
     ctx.m_pNewViewClass = RUNTIME_CLASS(Form);
     ctx.m_pCurrentDoc = &doc;
     auto* frame = new CFrameWnd;
-    ASSERT_TRUE(frame->Create(nullptr, "Tune", WS_OVERLAPPEDWINDOW, CRect(10, 10, 610, 460), nullptr,
-                              nullptr, 0, &ctx));
+    ASSERT_TRUE(frame->Create(nullptr, "Tune", WS_OVERLAPPEDWINDOW, CRect(10, 10, 610, 460),
+                              nullptr, nullptr, 0, &ctx));
     auto* view = dynamic_cast<Form*>(frame->GetDlgItem(int(AFX_IDW_PANE_FIRST)));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetDocument(), &doc);
@@ -147,7 +149,8 @@ public:
 
 TEST_F(Views, PagesBecomeChildrenAndHearTheirActivation) {
     CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(
+        host.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
     Page page;
     ASSERT_TRUE(page.Create(401, &host));
     EXPECT_TRUE(page.GetStyle() & WS_CHILD);

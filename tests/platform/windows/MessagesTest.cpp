@@ -1,5 +1,6 @@
 // Message order and routing: what a window receives for an action, sent against posted,
 // across threads, timers, registered messages and message maps.
+#include <ionwright/platform/windows/Input.h>
 #include <ionwright/platform/windows/Pump.h>
 #include <ionwright/platform/windows/Window.h>
 
@@ -45,6 +46,18 @@ const char* name(UINT m) {
         return "PARENTNOTIFY";
     case WM_CLOSE:
         return "CLOSE";
+    case WM_LBUTTONDOWN:
+        return "LBUTTONDOWN";
+    case WM_LBUTTONUP:
+        return "LBUTTONUP";
+    case WM_SETFOCUS:
+        return "SETFOCUS";
+    case WM_KILLFOCUS:
+        return "KILLFOCUS";
+    case WM_CAPTURECHANGED:
+        return "CAPTURECHANGED";
+    case WM_COMMAND:
+        return "COMMAND";
     case WM_USER:
         return "USER";
     case WM_USER + 1:
@@ -112,6 +125,22 @@ public:
 BEGIN_MESSAGE_MAP(Refuses, CWnd)
 ON_WM_CREATE()
 END_MESSAGE_MAP()
+
+TEST(WindowMessages, ClickSequence) {
+    Log log;
+    Recorder top(log, "top"), button(log, "btn");
+    ASSERT_TRUE(
+        top.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    ASSERT_TRUE(button.CreateEx(0, "Button", "Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10,
+                                60, 20, top.GetSafeHwnd(), reinterpret_cast<HMENU>(uintptr_t(5))));
+    ionwright::pumpMessages();
+    log.entries.clear();
+    ionwright::simulateClick(button.GetSafeHwnd());
+    ionwright::pumpMessages();
+    // The button takes the focus from inside its button-down, and commands on the release.
+    EXPECT_EQ(log.entries, (Seq{"btn:LBUTTONDOWN", "top:KILLFOCUS", "btn:SETFOCUS", "btn:LBUTTONUP",
+                                "btn:CAPTURECHANGED", "top:COMMAND"}));
+}
 
 TEST(WindowMessages, FailedCreationLeavesNoWindow) {
     Refuses w;

@@ -30,7 +30,8 @@ class Render : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
-        ASSERT_TRUE(ionwright::loadResourceScript(iwtest::writeFile("picture.rc", kScript), &error)) << error;
+        ASSERT_TRUE(ionwright::loadResourceScript(iwtest::writeFile("picture.rc", kScript), &error))
+            << error;
     }
 };
 
@@ -66,7 +67,7 @@ TEST_F(Render, ControlsAppearWhereTheTemplatePutsThem) {
     EXPECT_EQ(image->GetPixel(edit.CenterPoint()), white);
     EXPECT_EQ(image->GetPixel(edit.right - 4, edit.top + 4), white);
     EXPECT_EQ(image->GetPixel(edit.left - 2, edit.CenterPoint().y), face); // just outside
-    EXPECT_NE(image->GetPixel(edit.left, edit.top), white);                 // the sunken edge
+    EXPECT_NE(image->GetPixel(edit.left, edit.top), white);                // the sunken edge
 
     CRect ok = inPicture(dlg, 100, 60, 50, 14);
     EXPECT_EQ(image->GetPixel(ok.left, ok.CenterPoint().y), RGB(0, 0, 0)); // default frame
@@ -75,7 +76,8 @@ TEST_F(Render, ControlsAppearWhereTheTemplatePutsThem) {
     int dark = 0;
     for (int x = ok.left + 4; x < ok.right - 4; ++x)
         for (int y = ok.top + 3; y < ok.bottom - 3; ++y)
-            if (GetRValue(image->GetPixel(x, y)) < 64) ++dark;
+            if (GetRValue(image->GetPixel(x, y)) < 64)
+                ++dark;
     EXPECT_GT(dark, 10);
 
     CRect tick = inPicture(dlg, 10, 30, 60, 10);
@@ -83,7 +85,8 @@ TEST_F(Render, ControlsAppearWhereTheTemplatePutsThem) {
     int ink = 0;
     for (int x = tick.left + 2; x < tick.left + box - 2; ++x)
         for (int y = top + 2; y < top + box - 2; ++y)
-            if (image->GetPixel(x, y) == RGB(0, 0, 0)) ++ink;
+            if (image->GetPixel(x, y) == RGB(0, 0, 0))
+                ++ink;
     EXPECT_GT(ink, 8); // the check mark
 
     // The caption bar is drawn in its colours above the client area.
@@ -94,7 +97,8 @@ class PaintCounter : public CWnd {
 public:
     int paints = 0;
     LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
-        if (m == WM_PAINT) ++paints;
+        if (m == WM_PAINT)
+            ++paints;
         return CWnd::WindowProc(m, w, l);
     }
 };
@@ -104,7 +108,8 @@ TEST_F(Render, OnlyInvalidWindowsPaintAgain) {
     public:
         int paints = 0;
         LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
-            if (m == WM_PAINT) ++paints;
+            if (m == WM_PAINT)
+                ++paints;
             return CDialog::WindowProc(m, w, l);
         }
     } dlg;

@@ -534,7 +534,7 @@ TEST(ResourceScript, TheShippedExampleUsesEveryStatement) {
         for (const auto& i : d.items)
             classes.insert(i.className);
     for (const char* c : {"BUTTON", "EDIT", "STATIC", "COMBOBOX", "LISTBOX", "SCROLLBAR",
-                          "msctls_progress32", "IonwrightSlider"})
+                          "msctls_progress32", "CSliderCtl"})
         EXPECT_TRUE(classes.count(c)) << c;
     EXPECT_EQ(s.strings.at(61002), "Press \"Start\" to begin");
     EXPECT_EQ(s.symbols.at("IDC_NAME"), 1001);

@@ -31,7 +31,8 @@ public:
         } else if (m == WM_NOTIFY) {
             auto* nm = reinterpret_cast<NMHDR*>(l);
             notes.push_back({m, int(nm->idFrom), nm->code});
-            if (nm->code == UINT(-552)) return answerSelChanging; // TCN_SELCHANGING
+            if (nm->code == UINT(-552))
+                return answerSelChanging; // TCN_SELCHANGING
         } else if (m == WM_HSCROLL || m == WM_VSCROLL) {
             notes.push_back({m, ::GetDlgCtrlID(reinterpret_cast<HWND>(l)), LOWORD(w)});
         }
@@ -46,7 +47,8 @@ public:
 
 inline std::filesystem::path tempDir() {
     const char* home = std::getenv("IONWRIGHT_HOME"); // each test process has its own
-    auto d = std::filesystem::path(home ? home : "/tmp") / ("windows-" + std::to_string(::getpid()));
+    auto d =
+        std::filesystem::path(home ? home : "/tmp") / ("windows-" + std::to_string(::getpid()));
     std::filesystem::create_directories(d);
     return d;
 }

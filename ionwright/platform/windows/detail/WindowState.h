@@ -131,6 +131,9 @@ struct ThreadQueue {
     int quitCode = 0;
     bool alive = true;
     int inSend = 0;
+    // Bumped by every invalidation; the paint search skips the windows while it is unchanged.
+    std::atomic<unsigned> paintGeneration{1};
+    mutable std::atomic<unsigned> paintSearched{0};
     DWORD lastTime = 0;
     POINT lastPos{};
     void wake();
