@@ -111,6 +111,11 @@ void CMCPConditioningDialog::WriteVoltage() {
                                                         m_nCurrentVoltage);
     if (auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(IDC_MCP_PROGRESS)))
         progress->SetPos(m_nCurrentVoltage);
+    if (GetDlgItem(IDC_MCP_PROGRESS_LABEL)) {
+        CString label;
+        label.Format("Detector voltage: %d V of %d V", m_nCurrentVoltage, m_nEndVoltage);
+        SetDlgItemText(IDC_MCP_PROGRESS_LABEL, label);
+    }
     if (CWnd* parent = GetParent())
         parent->PostMessage(WM_MCP_CONDITIONING_STEP, WPARAM(m_nCurrentVoltage));
 }
