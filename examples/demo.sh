@@ -43,6 +43,13 @@ echo
 echo "== Simulated instrument for two seconds"
 ionwright simulate --instrument "$examples/simulated-instrument/instrument.ini" --seconds 2 | sed -n "1,20p"
 
-# Last: a method, its report, a simulated run into a raw data file, and that file read back.
+# Then: a method, its report, a simulated run into a raw data file, and that file read back.
 echo
 "$(dirname "$0")/demo-acquire.sh"
+
+# Last of all: the tune window on the simulated instrument, every tab and dialog as a picture.
+echo
+echo "== The tune window"
+pictures=$work/tune-window
+ionwright tune --png "$pictures" --seconds 5 | sed "s|^|wrote |"
+echo "The tune window's tabs and dialogs are in $pictures"

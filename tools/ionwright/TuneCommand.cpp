@@ -29,6 +29,9 @@ int tune(Args args) {
     if (png && options.pngDir.empty())
         return fail("--png takes a folder", 2);
     options.live = !png;
+    // Pictures need no screen: the windows stay off it even under a display.
+    if (png)
+        setenv("IONWRIGHT_WINDOWS", "headless", 1);
     std::string error;
     const int status = tunehost::run(options, error);
     if (status != 0)
