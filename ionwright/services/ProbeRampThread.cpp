@@ -37,6 +37,14 @@ std::set<CProbeRampThread*>& live() {
     return s;
 }
 
+// Counts stops and shutdowns. A loop ends once the count moves past the one it began with, so a
+// start elsewhere clearing m_bDone before this loop has looked at it cannot hide the stop.
+std::atomic<unsigned> g_stops{0};
+
+void signalStop() {
+    ++g_stops;
+}
+
 } // namespace
 
 IMPLEMENT_DYNCREATE(CProbeRampThread, CUIThread)
@@ -94,6 +102,12 @@ long CProbeRampThread::StartHandler(CUIThread* thread, unsigned int, long parame
     // A start that arrives while this thread already follows the server (its messages run
     // inside the wait) would stack a second loop on the first.
     if (self->following_) {
+        // A stop has already ended the loop this start runs inside, which returns as soon as
+        // this handler does: the start is taken after it rather than lost.
+        if (g_stops.load() != self->loopStops_ && !thread->IsStopRequested()) {
+            thread->PostThreadMessage(ionwright::kProbeRampStartMessage, 0, LPARAM(parameter));
+            return 0;
+        }
         if (GetGlobalTraceLogLevel() >= 2)
             TraceLine("CProbeRampThread: start ignored, already following the server");
         return 0;
@@ -121,6 +135,8 @@ long CProbeRampThread::StartHandler(CUIThread* thread, unsigned int, long parame
             AfxMessageBox("Could not connect to probe ramp server", MB_OK);
         return 0;
     }
+    // Any stop from the moment the server may count this client ends the loop.
+    self->loopStops_ = g_stops.load();
     _EventSendRequestToContext_(context, kRegisterRequest, kRegisterEvent, nullptr, 0);
     eventClientHandleReply(context, kStatusReply, &CProbeRampThread::StatusInfo, self);
     m_bDone = false;
@@ -129,7 +145,7 @@ long CProbeRampThread::StartHandler(CUIThread* thread, unsigned int, long parame
     // down, even when the server says nothing.
     while (void* c = self->m_pEventContext.load()) {
         clientWaitForReplyFromEvntCntxt(c);
-        if (m_bDone || thread->IsStopRequested())
+        if (m_bDone || g_stops.load() != self->loopStops_ || thread->IsStopRequested())
             break;
     }
     self->following_ = false;
@@ -138,6 +154,7 @@ long CProbeRampThread::StartHandler(CUIThread* thread, unsigned int, long parame
 
 long CProbeRampThread::StopHandler(CUIThread* thread, unsigned int, long) {
     m_bDone = true;
+    signalStop();
     auto* self = dynamic_cast<CProbeRampThread*>(thread);
     if (self)
         if (void* context = self->m_pEventContext.load())
@@ -159,6 +176,7 @@ void CProbeRampThread::ShutdownFunction(void*, void* thread) {
         if (void* context = self->m_pEventContext.load())
             self->m_pEventContext = clientDisconnectFromEvntCntxt(context);
     m_bDone = true;
+    signalStop();
     cancelEveryWait();
 }
 

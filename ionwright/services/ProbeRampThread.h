@@ -53,5 +53,6 @@ protected:
 private:
     static void cancelEveryWait();
     bool following_ = false;  // inside StartHandler's waiting loop
+    unsigned loopStops_ = 0;  // the count of stops when the current loop began
     bool closingOwn_ = false; // the object closes its connection itself, not the server
 };

@@ -72,6 +72,8 @@ BOOL CTripLevelsDlg::OnInitDialog() {
     m_pLineManager->AddLine()->AddButton(IDCANCEL, BS_PUSHBUTTON, "Close");
     m_pLineManager->AutoAlign(2);
     m_pLineManager->SizeWindowToFit();
+    // Sized anew: over the monitor rather than at its corner.
+    CenterWindow();
     return TRUE;
 }
 

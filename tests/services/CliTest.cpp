@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <poll.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -114,7 +118,7 @@ TEST_F(CliTest, ShareDumpShowsThePublishedScan) {
 }
 
 // The simulator's property block cut to nothing while it runs: the simulator replaces it and
-// says so, and ends when it was told to, not by a bus error.
+// says so, and ends when it is told to, not by a bus error.
 TEST_F(CliTest, SimulateSurvivesItsBlockBeingCut) {
     ionwright::shm::refreshPrefix();
     const std::string example = std::string(std::getenv("IONWRIGHT_SOURCE_DIR")) +
@@ -128,34 +132,58 @@ TEST_F(CliTest, SimulateSurvivesItsBlockBeingCut) {
         dup2(out[1], 2);
         close(out[0]);
         const char* cli = std::getenv("IONWRIGHT_CLI");
-        execl(cli, cli, "simulate", "--instrument", example.c_str(), "--seconds", "1", nullptr);
+        // Runs until it is told to stop; the limit only bounds a test that fails.
+        execl(cli, cli, "simulate", "--instrument", example.c_str(), "--seconds", "60", nullptr);
         _exit(127);
     }
     close(out[1]);
-    // As soon as the simulator has its block, cut it.
-    int fd = -1;
-    for (int i = 0; i < 2000 && fd < 0; ++i) {
-        fd = shm_open(block.c_str(), O_RDWR, 0);
-        if (fd < 0)
-            usleep(1000);
-    }
-    ASSERT_GE(fd, 0);
+    struct Reap {
+        pid_t pid;
+        int fd;
+        ~Reap() {
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+            close(fd);
+        }
+    } reap{child, out[0]};
+    std::string text;
+    bool closed = false;
+    // Reads what the simulator says until `seen` holds or the pipe closes; a loaded machine
+    // may take seconds to start or schedule it.
+    auto readUntil = [&](const std::function<bool()>& seen) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!seen() && !closed && std::chrono::steady_clock::now() < until) {
+            pollfd p{out[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            char buf[4096];
+            ssize_t n = read(out[0], buf, sizeof buf);
+            if (n > 0)
+                text.append(buf, size_t(n));
+            else
+                closed = true;
+        }
+        return seen();
+    };
+    // The block is whole and in use once the simulator says it runs.
+    ASSERT_TRUE(readUntil([&] { return text.find("simulating \"") != std::string::npos; })) << text;
+    int fd = shm_open(block.c_str(), O_RDWR, 0);
+    ASSERT_GE(fd, 0) << block;
     struct stat st {};
-    for (int i = 0; i < 2000 && (fstat(fd, &st) != 0 || st.st_size == 0); ++i)
-        usleep(1000);
+    ASSERT_EQ(fstat(fd, &st), 0);
+    EXPECT_GT(st.st_size, 0);
     EXPECT_EQ(ftruncate(fd, 0), 0);
     close(fd);
-    std::string text;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0)
-        text.append(buf, size_t(n));
-    close(out[0]);
+    EXPECT_TRUE(readUntil([&] { return text.find("is replaced") != std::string::npos; })) << text;
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    readUntil([] { return false; }); // to the end of its output
     int status = 0;
-    waitpid(child, &status, 0);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    reap.pid = 0;
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << text;
     EXPECT_EQ(WEXITSTATUS(status), 0) << text;
-    EXPECT_NE(text.find("is replaced"), std::string::npos) << text;
     EXPECT_NE(text.find("writes recorded"), std::string::npos) << text;
     ionwright::shm::unlinkObject(block);
 }

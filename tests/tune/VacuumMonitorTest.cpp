@@ -16,6 +16,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
 
 using namespace ionwright;
 
@@ -332,4 +334,30 @@ TEST_F(VacuumMonitorTest, PictureShowsTheSimulatorsValues) {
             }
         EXPECT_GT(best, 150) << g->pszName;
     }
+}
+
+TEST(VacuumCommand, DrawsTheMonitorAndRefusesBadInput) {
+    const char* cli = std::getenv("IONWRIGHT_CLI");
+    std::string tool = cli && *cli ? cli : IW_TEST_CLI;
+    std::string home = std::getenv("IONWRIGHT_HOME");
+    std::filesystem::create_directories(home);
+    std::string png = home + "/cli-monitor.png";
+    std::string base = tool + " vacuum --instrument " + sourceDir() +
+                       "/examples/simulated-instrument/instrument.ini --resources " + sourceDir() +
+                       "/examples/vacuum-monitor/vacuum-monitor.rc";
+    auto status = [](const std::string& command) {
+        int rc = std::system((command + " >/dev/null 2>&1").c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    };
+    ASSERT_EQ(status(base + " --png " + png + " --seconds 1 --trip-levels"), 0);
+    for (const std::string& file : {png, home + "/cli-monitor-trip-levels.png"}) {
+        std::ifstream f(file, std::ios::binary);
+        char magic[8] = {};
+        f.read(magic, 8);
+        EXPECT_EQ(std::string(magic + 1, 3), "PNG") << file;
+    }
+    EXPECT_EQ(status(base + " --seconds -1 --png " + png), 2);
+    EXPECT_EQ(status(base + " --png " + png + " extra"), 2);
+    EXPECT_EQ(status(tool + " vacuum --instrument /nonexistent.ini --png " + png), 1);
+    EXPECT_EQ(status(base + " --png /nonexistent-folder/monitor.png"), 1);
 }

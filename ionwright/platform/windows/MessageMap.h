@@ -275,7 +275,7 @@ protected:                                                                      
 #define ON_WM_NCPAINT() IW_WM(WM_NCPAINT, self->OnNcPaint();)
 #define ON_WM_ERASEBKGND()                                                                         \
     IW_WM(WM_ERASEBKGND, c.result = self->OnEraseBkgnd(                                            \
-                             ::ionwright::dcFromHandle(reinterpret_cast<HDC>(c.wParam))););
+                             ::ionwright::dcFromHandle(reinterpret_cast<HDC>(c.wParam)));)
 #define ON_WM_CTLCOLOR()                                                                           \
     IW_WM(WM_CTLCOLOR,                                                                             \
           c.result = LRESULT(self->OnCtlColor(                                                     \

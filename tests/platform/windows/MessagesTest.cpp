@@ -1,6 +1,7 @@
 // Message order and routing: what a window receives for an action, sent against posted,
 // across threads, timers, registered messages and message maps.
 #include <ionwright/platform/windows/Input.h>
+#include <ionwright/platform/windows/PaintDC.h>
 #include <ionwright/platform/windows/Pump.h>
 #include <ionwright/platform/windows/Window.h>
 
@@ -308,6 +309,29 @@ TEST(WindowMessages, SendsCrossingBetweenTwoThreadsDoNotDeadlock) {
     worker.join();
     // The worker's thread is gone: sending to its dead window answers 0 at once.
     EXPECT_EQ(SendMessage(workerHwnd.load(), ask, 5, 0), 0);
+}
+
+// A window that paints its own background answers WM_ERASEBKGND through its handler.
+class OwnBackground : public CWnd {
+public:
+    int erased = 0;
+    BOOL OnEraseBkgnd(CDC* dc) {
+        erased += dc != nullptr;
+        return TRUE;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(OwnBackground, CWnd)
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+TEST(WindowMessages, EraseBackgroundReachesItsHandler) {
+    OwnBackground w;
+    ASSERT_TRUE(w.CreateEx(0, "STATIC", "", WS_VISIBLE, CRect(0, 0, 40, 30), nullptr, 0));
+    CClientDC dc(&w);
+    EXPECT_EQ(w.SendMessage(WM_ERASEBKGND, WPARAM(dc.GetSafeHdc()), 0), TRUE);
+    EXPECT_EQ(w.erased, 1);
+    w.DestroyWindow();
 }
 
 class Ticker : public CWnd {
