@@ -13,9 +13,9 @@ from contextlib import redirect_stdout
 
 SOURCE = os.environ.get("IONWRIGHT_SOURCE_DIR",
                         os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-spec = importlib.util.spec_from_file_location("report", os.path.join(SOURCE, "bench", "report.py"))
-report = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(report)
+loader = importlib.util.spec_from_file_location("report", os.path.join(SOURCE, "bench", "report.py"))
+report = importlib.util.module_from_spec(loader)
+loader.loader.exec_module(report)
 
 
 def run(name, real_time, unit="ns", **extra):

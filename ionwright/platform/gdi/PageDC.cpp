@@ -55,9 +55,9 @@ std::string pagePath(const std::string& pattern, int page) {
         while (end < pattern.size() && (std::isdigit(static_cast<unsigned char>(pattern[end]))))
             ++end;
         if (end < pattern.size() && pattern[end] == 'd') {
-            const std::string spec = pattern.substr(pct, end - pct + 1);
+            const std::string conversion = pattern.substr(pct, end - pct + 1);
             char buf[32];
-            std::snprintf(buf, sizeof buf, spec.c_str(), page);
+            std::snprintf(buf, sizeof buf, conversion.c_str(), page);
             return pattern.substr(0, pct) + buf + pattern.substr(end + 1);
         }
     }

@@ -1,6 +1,6 @@
 // CDialog: modal and modeless dialogs on templates.
 #include <ionwright/platform/windows/Dialog.h>
-#include <ionwright/platform/windows/detail/DialogSpec.h>
+#include <ionwright/platform/windows/detail/DialogLayout.h>
 #include <ionwright/platform/windows/detail/WindowState.h>
 
 using namespace ionwright::detail;
@@ -64,25 +64,25 @@ BOOL CDialog::Create(LPCSTR templateName, CWnd* parent) {
     m_lpszTemplateName = templateName;
     if (IS_INTRESOURCE(templateName) && !m_nIDHelp)
         m_nIDHelp = UINT(reinterpret_cast<uintptr_t>(templateName));
-    DialogSpec spec;
-    if (!findDialogSpec(templateName, spec))
+    DialogLayout form;
+    if (!findDialogLayout(templateName, form))
         return FALSE;
     if (!parent)
         parent = m_pParentWnd;
-    if (!parent && !(spec.style & WS_CHILD))
+    if (!parent && !(form.style & WS_CHILD))
         parent = AfxGetMainWnd();
     m_pParentWnd = parent;
     modal_ = false;
-    return createDialogWindow(*this, spec, parent, false) ? TRUE : FALSE;
+    return createDialogWindow(*this, form, parent, false) ? TRUE : FALSE;
 }
 
 INT_PTR CDialog::DoModal() {
-    DialogSpec spec;
+    DialogLayout form;
     bool found = false;
     if (indirect_) {
-        found = specFromTemplate(*indirect_, spec);
+        found = layoutFromTemplate(*indirect_, form);
     } else {
-        found = findDialogSpec(m_lpszTemplateName, spec);
+        found = findDialogLayout(m_lpszTemplateName, form);
     }
     if (!found)
         return -1;
@@ -96,8 +96,8 @@ INT_PTR CDialog::DoModal() {
     modal_ = true;
     m_nModalResult = -1;
     m_nFlags |= WF_CONTINUEMODAL;
-    spec.style &= ~WS_CHILD;
-    if (createDialogWindow(*this, spec, owner ? CWnd::FromHandle(owner) : nullptr, true)) {
+    form.style &= ~WS_CHILD;
+    if (createDialogWindow(*this, form, owner ? CWnd::FromHandle(owner) : nullptr, true)) {
         if (m_nFlags & WF_CONTINUEMODAL) {
             DWORD flags = MLF_SHOWONIDLE;
             if (GetStyle() & DS_NOIDLEMSG)
@@ -119,14 +119,14 @@ INT_PTR CDialog::DoModal() {
 }
 
 BOOL CDialog::CreateIndirect(const ionwright::DialogTemplate& dialogTemplate, CWnd* parent) {
-    DialogSpec spec;
-    if (!specFromTemplate(dialogTemplate, spec))
+    DialogLayout form;
+    if (!layoutFromTemplate(dialogTemplate, form))
         return FALSE;
     if (!parent)
         parent = m_pParentWnd;
     m_pParentWnd = parent;
     modal_ = false;
-    return createDialogWindow(*this, spec, parent, false) ? TRUE : FALSE;
+    return createDialogWindow(*this, form, parent, false) ? TRUE : FALSE;
 }
 
 BOOL CDialog::InitModalIndirect(const ionwright::DialogTemplate& dialogTemplate, CWnd* parent) {

@@ -2,7 +2,7 @@
 // scripts; and the template fonts.
 #include <ionwright/platform/gdi/GdiObjects.h>
 #include <ionwright/platform/windows/ResourceScript.h>
-#include <ionwright/platform/windows/detail/DialogSpec.h>
+#include <ionwright/platform/windows/detail/DialogLayout.h>
 #include <ionwright/platform/windows/detail/WindowState.h>
 
 #include <map>
@@ -13,8 +13,8 @@ namespace ionwright::detail {
 namespace {
 struct Registered {
     std::mutex mutex;
-    std::map<UINT, DialogSpec> byId;
-    std::map<std::string, DialogSpec> byName;
+    std::map<UINT, DialogLayout> byId;
+    std::map<std::string, DialogLayout> byName;
 };
 Registered& registered() {
     static Registered* r = new Registered;
@@ -22,17 +22,17 @@ Registered& registered() {
 }
 } // namespace
 
-void registerDialogSpec(const DialogSpec& spec) {
+void registerDialogLayout(const DialogLayout& form) {
     auto& r = registered();
     std::lock_guard lock(r.mutex);
-    if (spec.id)
-        r.byId[spec.id] = spec;
-    if (!spec.name.empty())
-        r.byName[spec.name] = spec;
+    if (form.id)
+        r.byId[form.id] = form;
+    if (!form.name.empty())
+        r.byName[form.name] = form;
 }
 
-bool specFromTemplate(const ionwright::DialogTemplate& t, DialogSpec& out) {
-    out = DialogSpec{};
+bool layoutFromTemplate(const ionwright::DialogTemplate& t, DialogLayout& out) {
+    out = DialogLayout{};
     out.id = t.id;
     out.name = t.name;
     out.caption = t.caption;
@@ -46,11 +46,11 @@ bool specFromTemplate(const ionwright::DialogTemplate& t, DialogSpec& out) {
     out.pointSize = t.pointSize;
     for (const auto& i : t.items)
         out.items.push_back(
-            DialogItemSpec{i.className, i.text, i.id, i.style, i.exStyle, i.x, i.y, i.cx, i.cy});
+            DialogItemLayout{i.className, i.text, i.id, i.style, i.exStyle, i.x, i.y, i.cx, i.cy});
     return true;
 }
 
-bool findDialogSpec(LPCSTR name, DialogSpec& out) {
+bool findDialogLayout(LPCSTR name, DialogLayout& out) {
     if (!name)
         return false;
     {
@@ -63,9 +63,9 @@ bool findDialogSpec(LPCSTR name, DialogSpec& out) {
                 return true;
             }
         } else {
-            for (auto& [n, spec] : r.byName)
+            for (auto& [n, form] : r.byName)
                 if (equalNoCase(n, name)) {
-                    out = spec;
+                    out = form;
                     return true;
                 }
         }
@@ -74,7 +74,7 @@ bool findDialogSpec(LPCSTR name, DialogSpec& out) {
         IS_INTRESOURCE(name)
             ? ionwright::findDialogTemplate(UINT(reinterpret_cast<uintptr_t>(name)))
             : ionwright::findDialogTemplate(std::string(name));
-    return t && specFromTemplate(*t, out);
+    return t && layoutFromTemplate(*t, out);
 }
 
 SIZE dialogBaseUnitsFor(const std::string& face, int pointSize) {

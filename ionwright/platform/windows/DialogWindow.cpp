@@ -3,7 +3,7 @@
 #include <ionwright/platform/windows/Dialog.h>
 #include <ionwright/platform/windows/PropertyPage.h>
 #include <ionwright/platform/windows/detail/Controls.h>
-#include <ionwright/platform/windows/detail/DialogSpec.h>
+#include <ionwright/platform/windows/detail/DialogLayout.h>
 #include <ionwright/platform/windows/detail/Paint.h>
 
 #include <cstdio>
@@ -120,11 +120,11 @@ RECT toPixels(SIZE u, int x, int y, int cx, int cy) {
 
 } // namespace
 
-bool createDialogWindow(CWnd& dialog, const DialogSpec& spec, CWnd* parent, bool modal,
+bool createDialogWindow(CWnd& dialog, const DialogLayout& form, CWnd* parent, bool modal,
                         UINT childId, LPARAM initParam) {
     ensureSystemClasses();
-    DWORD style = spec.style;
-    DWORD exStyle = spec.exStyle;
+    DWORD style = form.style;
+    DWORD exStyle = form.exStyle;
     bool page = dialog.IsKindOf(RUNTIME_CLASS(CPropertyPage));
     if (page && parent) {
         // Pages live inside their sheet or view.
@@ -144,11 +144,11 @@ bool createDialogWindow(CWnd& dialog, const DialogSpec& spec, CWnd* parent, bool
     bool visible = (style & WS_VISIBLE) != 0;
     style &= ~WS_VISIBLE;
 
-    SIZE units = dialogBaseUnitsFor(spec.fontFace.empty() ? "MS Sans Serif" : spec.fontFace,
-                                    spec.pointSize > 0 ? spec.pointSize : 8);
-    HFONT font = dialogFont(spec.fontFace.empty() ? "MS Sans Serif" : spec.fontFace,
-                            spec.pointSize > 0 ? spec.pointSize : 8);
-    RECT client = toPixels(units, spec.x, spec.y, spec.cx, spec.cy);
+    SIZE units = dialogBaseUnitsFor(form.fontFace.empty() ? "MS Sans Serif" : form.fontFace,
+                                    form.pointSize > 0 ? form.pointSize : 8);
+    HFONT font = dialogFont(form.fontFace.empty() ? "MS Sans Serif" : form.fontFace,
+                            form.pointSize > 0 ? form.pointSize : 8);
+    RECT client = toPixels(units, form.x, form.y, form.cx, form.cy);
     RECT frame{0, 0, client.right - client.left, client.bottom - client.top};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     int x = client.left + frame.left, y = client.top + frame.top;
@@ -166,7 +166,7 @@ bool createDialogWindow(CWnd& dialog, const DialogSpec& spec, CWnd* parent, bool
         }
     }
     setPendingAttach(&dialog);
-    HWND hwnd = CreateWindowEx(exStyle, "#32770", spec.caption.c_str(), style, x, y,
+    HWND hwnd = CreateWindowEx(exStyle, "#32770", form.caption.c_str(), style, x, y,
                                frame.right - frame.left, frame.bottom - frame.top, parentHwnd,
                                child ? reinterpret_cast<HMENU>(uintptr_t(childId)) : nullptr,
                                nullptr, nullptr);
@@ -177,7 +177,7 @@ bool createDialogWindow(CWnd& dialog, const DialogSpec& spec, CWnd* parent, bool
     auto& ds = dialogState(*w);
     ds.units = units;
     SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    for (const auto& item : spec.items) {
+    for (const auto& item : form.items) {
         std::string cls = standardClass(item.className);
         DWORD is = item.style | WS_CHILD;
         DWORD ie = item.exStyle;
@@ -194,7 +194,7 @@ bool createDialogWindow(CWnd& dialog, const DialogSpec& spec, CWnd* parent, bool
         if (!c && !findClass(cls.c_str())) {
             // A class nobody registered gets a stand-in that shows where the control sits.
             std::fprintf(stderr, "dialog %s: window class \"%s\" is not registered\n",
-                         spec.name.empty() ? std::to_string(spec.id).c_str() : spec.name.c_str(),
+                         form.name.empty() ? std::to_string(form.id).c_str() : form.name.c_str(),
                          item.className.c_str());
             c = CreateWindowEx(ie, "IonwrightMissingClass", item.className.c_str(), is, r.left,
                                r.top, r.right - r.left, r.bottom - r.top, hwnd,
@@ -202,10 +202,10 @@ bool createDialogWindow(CWnd& dialog, const DialogSpec& spec, CWnd* parent, bool
                                nullptr);
         }
         if (!c) {
-            if (spec.style & DS_NOFAILCREATE)
+            if (form.style & DS_NOFAILCREATE)
                 continue;
             std::fprintf(stderr, "dialog %s: cannot create control %d of class \"%s\"\n",
-                         spec.name.empty() ? std::to_string(spec.id).c_str() : spec.name.c_str(),
+                         form.name.empty() ? std::to_string(form.id).c_str() : form.name.c_str(),
                          item.id, item.className.c_str());
             DestroyWindow(hwnd);
             return false;
@@ -214,7 +214,7 @@ bool createDialogWindow(CWnd& dialog, const DialogSpec& spec, CWnd* parent, bool
         if (!ds.defId && equalNoCase(cls, "Button") && (is & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             ds.defId = UINT(item.id);
     }
-    if (!child && (spec.style & DS_CENTER))
+    if (!child && (form.style & DS_CENTER))
         dialog.CenterWindow();
     HWND first = firstTabStop(hwnd);
     LRESULT init = SendMessage(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);

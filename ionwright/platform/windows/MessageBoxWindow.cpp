@@ -4,7 +4,7 @@
 #include <ionwright/platform/MessageBox.h>
 #include <ionwright/platform/windows/Dialog.h>
 #include <ionwright/platform/windows/detail/Controls.h>
-#include <ionwright/platform/windows/detail/DialogSpec.h>
+#include <ionwright/platform/windows/detail/DialogLayout.h>
 
 #include <algorithm>
 #include <atomic>
@@ -78,15 +78,15 @@ int liveMessageBox(const ionwright::MessageBoxRequest& request) {
     int textH = lines * 9 + 4;
     int buttonsW = int(buttons.size()) * 50 + (int(buttons.size()) - 1) * 6;
     int width = std::max(textW + 20, buttonsW + 20);
-    DialogSpec spec;
-    spec.id = UINT(g_boxId++);
-    spec.caption = request.caption;
-    spec.style = DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    spec.cx = width;
-    spec.cy = textH + 14 + 14 + 10;
-    spec.fontFace = "MS Sans Serif";
-    spec.pointSize = 8;
-    spec.items.push_back({"Static", request.text, 0xFFFF, SS_LEFT | SS_NOPREFIX | WS_VISIBLE, 0, 10,
+    DialogLayout form;
+    form.id = UINT(g_boxId++);
+    form.caption = request.caption;
+    form.style = DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    form.cx = width;
+    form.cy = textH + 14 + 14 + 10;
+    form.fontFace = "MS Sans Serif";
+    form.pointSize = 8;
+    form.items.push_back({"Static", request.text, 0xFFFF, SS_LEFT | SS_NOPREFIX | WS_VISIBLE, 0, 10,
                           8, textW, textH});
     int def = (request.style >> 8) & 3; // MB_DEFBUTTON1..4
     int x = (width - buttonsW) / 2;
@@ -94,11 +94,11 @@ int liveMessageBox(const ionwright::MessageBoxRequest& request) {
         DWORD bs = WS_VISIBLE | WS_TABSTOP | (int(i) == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         if (i == 0)
             bs |= WS_GROUP;
-        spec.items.push_back(
+        form.items.push_back(
             {"Button", buttons[i].text, buttons[i].id, bs, 0, x, textH + 14, 50, 14});
         x += 56;
     }
-    registerDialogSpec(spec);
+    registerDialogLayout(form);
     (void)u;
     // Escape answers Cancel where the box has one, OK on a box with OK alone.
     int escape = 0;
@@ -107,7 +107,7 @@ int liveMessageBox(const ionwright::MessageBoxRequest& request) {
             escape = IDCANCEL;
     if (buttons.size() == 1 && buttons[0].id == IDOK)
         escape = IDOK;
-    BoxDialog box(spec.id, request.owner ? CWnd::FromHandle(request.owner) : nullptr, escape);
+    BoxDialog box(form.id, request.owner ? CWnd::FromHandle(request.owner) : nullptr, escape);
     INT_PTR r = box.DoModal();
     return r <= 0 ? (escape ? escape : buttons[0].id) : int(r);
 }

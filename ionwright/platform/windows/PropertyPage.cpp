@@ -1,7 +1,7 @@
 // Property pages and a plain property sheet (tabs over the pages, OK, Cancel and Apply).
 #include <ionwright/platform/windows/Controls.h>
 #include <ionwright/platform/windows/PropertyPage.h>
-#include <ionwright/platform/windows/detail/DialogSpec.h>
+#include <ionwright/platform/windows/detail/DialogLayout.h>
 #include <ionwright/platform/windows/detail/WindowState.h>
 
 #include <algorithm>
@@ -207,14 +207,14 @@ bool CPropertySheet::buildWindow(CWnd* parent, DWORD style, bool) {
     // The sheet is as large as its largest page.
     CSize page(200, 120);
     for (CPropertyPage* p : pages_) {
-        ionwright::detail::DialogSpec spec;
-        if (!ionwright::detail::findDialogSpec(p->m_lpszTemplateName, spec))
+        ionwright::detail::DialogLayout form;
+        if (!ionwright::detail::findDialogLayout(p->m_lpszTemplateName, form))
             continue;
-        SIZE u = ionwright::detail::dialogBaseUnitsFor(spec.fontFace.empty() ? "MS Sans Serif"
-                                                                             : spec.fontFace,
-                                                       spec.pointSize > 0 ? spec.pointSize : 8);
-        page.cx = std::max<LONG>(page.cx, spec.cx * u.cx / 4);
-        page.cy = std::max<LONG>(page.cy, spec.cy * u.cy / 8);
+        SIZE u = ionwright::detail::dialogBaseUnitsFor(form.fontFace.empty() ? "MS Sans Serif"
+                                                                             : form.fontFace,
+                                                       form.pointSize > 0 ? form.pointSize : 8);
+        page.cx = std::max<LONG>(page.cx, form.cx * u.cx / 4);
+        page.cy = std::max<LONG>(page.cy, form.cy * u.cy / 8);
     }
     HWND owner = parent ? ionwright::detail::topLevelOf(parent->GetSafeHwnd()) : nullptr;
     if (style == DWORD(-1))

@@ -1,7 +1,7 @@
 // Views: CView (drawn by OnDraw, tied to a document), CScrollView and CFormView (a view on a
 // dialog template with its controls).
 #include <ionwright/platform/windows/FormView.h>
-#include <ionwright/platform/windows/detail/DialogSpec.h>
+#include <ionwright/platform/windows/detail/DialogLayout.h>
 #include <ionwright/platform/windows/detail/WindowState.h>
 
 #include <algorithm>
@@ -238,15 +238,15 @@ CFormView::~CFormView() = default;
 
 BOOL CFormView::Create(LPCSTR, LPCSTR, DWORD style, const RECT& rect, CWnd* parent, UINT id,
                        CCreateContext* context) {
-    ionwright::detail::DialogSpec spec;
-    if (!parent || !ionwright::detail::findDialogSpec(m_lpszTemplateName, spec)) {
+    ionwright::detail::DialogLayout form;
+    if (!parent || !ionwright::detail::findDialogLayout(m_lpszTemplateName, form)) {
         PostNcDestroy();
         return FALSE;
     }
-    spec.style = (spec.style & ~(WS_POPUP | WS_CAPTION | WS_VISIBLE | WS_DISABLED | WS_THICKFRAME |
+    form.style = (form.style & ~(WS_POPUP | WS_CAPTION | WS_VISIBLE | WS_DISABLED | WS_THICKFRAME |
                                  WS_SYSMENU | DS_MODALFRAME | WS_BORDER)) |
                  WS_CHILD;
-    if (!ionwright::detail::createDialogWindow(*this, spec, parent, false, id)) {
+    if (!ionwright::detail::createDialogWindow(*this, form, parent, false, id)) {
         if (!m_hWnd)
             PostNcDestroy();
         return FALSE;

@@ -14,7 +14,7 @@ class CWnd;
 
 namespace ionwright::detail {
 
-struct DialogItemSpec {
+struct DialogItemLayout {
     std::string className;
     std::string text;
     int id = 0;
@@ -23,7 +23,7 @@ struct DialogItemSpec {
     int x = 0, y = 0, cx = 0, cy = 0;
 };
 
-struct DialogSpec {
+struct DialogLayout {
     UINT id = 0;
     std::string name;
     std::string caption;
@@ -32,23 +32,23 @@ struct DialogSpec {
     int x = 0, y = 0, cx = 0, cy = 0;
     std::string fontFace;
     int pointSize = 0;
-    std::vector<DialogItemSpec> items;
+    std::vector<DialogItemLayout> items;
 };
 
 // The template of a resource id or name from the loaded resource scripts; false when none.
-bool findDialogSpec(LPCSTR templateName, DialogSpec& out);
+bool findDialogLayout(LPCSTR templateName, DialogLayout& out);
 // Dialog base units of a template's font (the average character width and the height).
 SIZE dialogBaseUnitsFor(const std::string& face, int pointSize);
 // Makes the dialog window and its controls for `dialog` (the object answering its messages:
 // a dialog, a page or a form view).
 // A child template (WS_CHILD) becomes a child of `parent` with the given id; others are
 // popups owned by the parent's top-level window. Sends WM_INITDIALOG.
-bool createDialogWindow(CWnd& dialog, const DialogSpec& spec, CWnd* parent, bool modal,
+bool createDialogWindow(CWnd& dialog, const DialogLayout& form, CWnd* parent, bool modal,
                         UINT childId = 0, LPARAM initParam = 0);
 // The engine's form of a resource script's template; false when it cannot be used.
-bool specFromTemplate(const ionwright::DialogTemplate& t, DialogSpec& out);
+bool layoutFromTemplate(const ionwright::DialogTemplate& t, DialogLayout& out);
 // Registers a template made in code (tests, message boxes).
-void registerDialogSpec(const DialogSpec& spec);
+void registerDialogLayout(const DialogLayout& form);
 // A font for a template's face and size (shared; the window system keeps it).
 HFONT dialogFont(const std::string& face, int pointSize);
 
