@@ -2,7 +2,7 @@
 // bytes sits beside it so that #include "resource.h" reaches the preprocessor's header path.
 #include "FuzzSupport.h"
 
-#include <ionwright/platform/windows/ResourceScript.h>
+#include <ionwright/platform/windows/resources/ResourceScript.h>
 
 #include <string>
 

@@ -7,8 +7,8 @@
 #include <ionwright/outside/controls/SliderCtl.h>
 #include <ionwright/outside/property/InstMonClient.h>
 #include <ionwright/outside/property/SimulatedInstrument.h>
-#include <ionwright/platform/windows/Pump.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/core/Pump.h>
+#include <ionwright/platform/windows/framework/Window.h>
 #include <ionwright/tune/RIOUIEditCtl.h>
 #include <ionwright/tune/RIOUIGasFlow.h>
 #include <ionwright/tune/RIOUILampReadback.h>

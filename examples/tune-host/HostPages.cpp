@@ -5,7 +5,7 @@
 #include <ionwright/outside/MSApp.h>
 #include <ionwright/outside/controls/LampCtl.h>
 #include <ionwright/outside/property/PropertyDirectory.h>
-#include <ionwright/platform/windows/Button.h>
+#include <ionwright/platform/windows/framework/Button.h>
 #include <ionwright/tune/LampState.h>
 #include <ionwright/tune/RIOUICheckBox.h>
 

@@ -3,7 +3,7 @@
 // control and monitor clients, the instrument name and the acquisition limits. A host derives
 // its application from it; the library finds it through AfxGetApp() and uses it only when the
 // host's application is a CMSApp (ionwright::currentMSApp).
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include <ionwright/paramfile/detail/PendingLines.h>
 #include <ionwright/platform/MessageBox.h>
 #include <ionwright/platform/NumberFormat.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include <ionwright/platform/MessageBox.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 #include <ionwright/printing/DXMessageBox.h>
 
 #include <atomic>

@@ -7,7 +7,7 @@
 #include <ionwright/platform/Collections.h>
 #include <ionwright/platform/gdi/DC.h>
 #include <ionwright/platform/gdi/GdiObjects.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 #include <ionwright/printing/PrintDestination.h>
 
 // Line flags.

@@ -1,5 +1,5 @@
 #include <ionwright/platform/gdi/ImageDC.h>
-#include <ionwright/platform/windows/WindowApi.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
 #include <ionwright/printing/Hardcopy.h>
 #include <ionwright/printing/PrintDialog.h>
 #include <ionwright/printing/PrinterDC.h>

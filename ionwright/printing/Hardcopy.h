@@ -4,7 +4,7 @@
 // the object does not handle go on to the control, so HCM_PRINT and HCM_SAVE sent to it print
 // or save the parent as drawn.
 #include <ionwright/outside/controls/HardcopyCtrl.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 
 class CHardcopy : public CWnd {
     DECLARE_DYNCREATE(CHardcopy)

@@ -2,7 +2,7 @@
 // The library's own application object, made when the library loads; it is not the host's
 // (AfxGetApp does not return it). Its InitInstance runs at load.
 #include <ionwright/platform/Com.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 
 class CIonwrightApp : public CWinApp {
     DECLARE_DYNAMIC(CIonwrightApp)

@@ -2,7 +2,7 @@
 #include <ionwright/outside/Trace.h>
 #include <ionwright/outside/events/EventService.h>
 #include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
-#include <ionwright/platform/windows/WindowApi.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
 #include <ionwright/services/ProbeRampThread.h>
 #include <ionwright/services/Services.h>
 

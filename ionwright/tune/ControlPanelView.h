@@ -1,7 +1,7 @@
 #pragma once
 // A form view holding one tune page: the single-page form of the tune window.
 #include <ionwright/outside/controls/ReadbackState.h>
-#include <ionwright/platform/windows/FormView.h>
+#include <ionwright/platform/windows/framework/FormView.h>
 
 class CTunePage;
 

@@ -2,7 +2,7 @@
 // The calibration files of an acquisition, one for each polarity, each switched on by its
 // check box. Used modally, or modeless from the acquisition start dialog, which it tells when
 // the files were accepted.
-#include <ionwright/platform/windows/Dialog.h>
+#include <ionwright/platform/windows/framework/Dialog.h>
 
 class CExpCalDialog : public CDialog {
 public:

@@ -1,7 +1,7 @@
 #include <ionwright/outside/MSApp.h>
 #include <ionwright/outside/property/InstCtlClient.h>
 #include <ionwright/outside/property/PropertyDirectory.h>
-#include <ionwright/platform/windows/Controls.h>
+#include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/printing/DXMessageBox.h>
 #include <ionwright/tune/MCPConditioningDialog.h>
 #include <ionwright/tune/TuneMessages.h>

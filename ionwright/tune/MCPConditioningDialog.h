@@ -1,7 +1,7 @@
 #pragma once
 // Conditions a new MCP detector: ramps the detector voltage setting from a start to an end
 // voltage in equal steps on a window timer, while the instrument stays in operate.
-#include <ionwright/platform/windows/Dialog.h>
+#include <ionwright/platform/windows/framework/Dialog.h>
 
 class CInstCtlClient;
 struct RIOPropertyTag;

@@ -1,6 +1,6 @@
 #include <ionwright/outside/layout/LineManager.h>
 #include <ionwright/outside/property/PropertyDirectory.h>
-#include <ionwright/platform/windows/Button.h>
+#include <ionwright/platform/windows/framework/Button.h>
 #include <ionwright/tune/RIOUICheckBox.h>
 #include <ionwright/tune/detail/BindingSupport.h>
 

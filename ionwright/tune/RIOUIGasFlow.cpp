@@ -1,6 +1,6 @@
 #include <ionwright/outside/property/PropertyDirectory.h>
 #include <ionwright/platform/NumberFormat.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 #include <ionwright/tune/RIOUIGasFlow.h>
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include <ionwright/outside/controls/EditCtl.h>
 #include <ionwright/outside/controls/LampCtl.h>
 #include <ionwright/outside/property/PropertyDirectory.h>
-#include <ionwright/platform/windows/StatusBar.h>
+#include <ionwright/platform/windows/framework/StatusBar.h>
 #include <ionwright/tune/RIOUIStatus.h>
 
 #include <cerrno>

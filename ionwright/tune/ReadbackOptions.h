@@ -1,7 +1,7 @@
 #pragma once
 // How readbacks show beside their settings: never, always, or only while out of range (the
 // last choice only where the host offers it).
-#include <ionwright/platform/windows/Dialog.h>
+#include <ionwright/platform/windows/framework/Dialog.h>
 
 class CReadbackOptions : public CDialog {
 public:

@@ -2,7 +2,7 @@
 // Peak smoothing for the tune window's peak display: on or off, and its width in points. Every
 // change goes to the user-interface thread that draws the peaks, as message 1018 with the width
 // (0 for smoothing off).
-#include <ionwright/platform/windows/Dialog.h>
+#include <ionwright/platform/windows/framework/Dialog.h>
 
 class CUIThread;
 

@@ -1,5 +1,5 @@
 #include <ionwright/platform/MessageBox.h>
-#include <ionwright/platform/windows/Dialog.h>
+#include <ionwright/platform/windows/framework/Dialog.h>
 #include <ionwright/tune/TabFormView.h>
 #include <ionwright/tune/TuneResourceIds.h>
 

@@ -3,8 +3,8 @@
 // adds its tabs (runtime class of the page, template id, title) before the initial update; the
 // view creates the pages hidden inside the tab control and shows one at a time. Tabs can be
 // taken out of the strip and put back without destroying their pages.
-#include <ionwright/platform/windows/FormView.h>
-#include <ionwright/platform/windows/TabCtrl.h>
+#include <ionwright/platform/windows/framework/FormView.h>
+#include <ionwright/platform/windows/framework/TabCtrl.h>
 #include <ionwright/tune/TabObject.h>
 
 class CTabFormView : public CFormView {

@@ -1,4 +1,4 @@
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 #include <ionwright/tune/TabObject.h>
 
 IMPLEMENT_DYNAMIC(CTabObject, CObject)

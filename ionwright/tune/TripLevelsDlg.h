@@ -3,7 +3,7 @@
 // adjustable trip levels (gauge trip first, then process trip), shown as pressures; moving a
 // slider writes the level to the instrument and redraws the gauge's dial regions.
 #include <ionwright/outside/property/Update.h>
-#include <ionwright/platform/windows/Dialog.h>
+#include <ionwright/platform/windows/framework/Dialog.h>
 
 #include <map>
 #include <vector>

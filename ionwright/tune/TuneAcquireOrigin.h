@@ -1,6 +1,6 @@
 #pragma once
 // Where an acquisition comes from: operator, date, time and sample texts kept with the run.
-#include <ionwright/platform/windows/Dialog.h>
+#include <ionwright/platform/windows/framework/Dialog.h>
 
 class CTuneAcquireOrigin : public CDialog {
 public:

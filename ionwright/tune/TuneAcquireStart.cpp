@@ -1,7 +1,7 @@
 #include <ionwright/instrument/MSDefinitions.h>
 #include <ionwright/outside/FileDialogS.h>
 #include <ionwright/outside/MSApp.h>
-#include <ionwright/platform/windows/Controls.h>
+#include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/tune/ExpCalDialog.h>
 #include <ionwright/tune/TuneAcquireOrigin.h>
 #include <ionwright/tune/TuneAcquireStart.h>

@@ -2,7 +2,7 @@
 // Starting an acquisition from the tune window: the run's data format, masses, times and data
 // file, with the origin and calibration sub-dialogs. The dialog posts its outcome to the
 // window that opened it; that window reads the fields (and may call ValidateEntries).
-#include <ionwright/platform/windows/Dialog.h>
+#include <ionwright/platform/windows/framework/Dialog.h>
 
 class CTuneAcquireOrigin;
 class CExpCalDialog;

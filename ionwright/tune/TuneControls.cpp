@@ -7,7 +7,7 @@
 #include <ionwright/outside/layout/LineManager.h>
 #include <ionwright/outside/property/InstCtlClient.h>
 #include <ionwright/outside/property/PropertyDirectory.h>
-#include <ionwright/platform/windows/Button.h>
+#include <ionwright/platform/windows/framework/Button.h>
 #include <ionwright/tune/LampState.h>
 #include <ionwright/tune/RIOUIEditCtl.h>
 #include <ionwright/tune/RIOUIGasFlow.h>

@@ -1,6 +1,6 @@
 #pragma once
 // A form view with bound controls of its own, initialised and routed as a tune page's are.
-#include <ionwright/platform/windows/FormView.h>
+#include <ionwright/platform/windows/framework/FormView.h>
 #include <ionwright/tune/TuneControls.h>
 
 class CTuneForm : public CFormView {

@@ -1,6 +1,6 @@
 #pragma once
 // The instrument's name as the user gives it, and a text value that takes it from the dialog.
-#include <ionwright/platform/windows/Dialog.h>
+#include <ionwright/platform/windows/framework/Dialog.h>
 
 class CTuneInstrumentName : public CDialog {
 public:

@@ -6,7 +6,7 @@
 // board-status file.
 #include <ionwright/outside/controls/ReadbackState.h>
 #include <ionwright/platform/Collections.h>
-#include <ionwright/platform/windows/PropertyPage.h>
+#include <ionwright/platform/windows/framework/PropertyPage.h>
 #include <ionwright/tune/TuneControls.h>
 
 #include <boost/function.hpp>

@@ -1,5 +1,5 @@
 #include <ionwright/platform/MessageBox.h>
-#include <ionwright/platform/windows/Dialog.h>
+#include <ionwright/platform/windows/framework/Dialog.h>
 #include <ionwright/tune/TuneMessages.h>
 #include <ionwright/tune/TunePage.h>
 #include <ionwright/tune/TuneView.h>

@@ -1,4 +1,4 @@
-#include <ionwright/platform/windows/Controls.h>
+#include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/printing/DXMessageBox.h>
 #include <ionwright/tune/TuneMessages.h>
 #include <ionwright/tune/TuneResourceIds.h>

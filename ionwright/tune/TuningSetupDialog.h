@@ -1,6 +1,6 @@
 #pragma once
 // The simple tuning set-up: data format, mass range and scan times for tuning scans.
-#include <ionwright/platform/windows/Dialog.h>
+#include <ionwright/platform/windows/framework/Dialog.h>
 
 class CTuningSetupDialog : public CDialog {
 public:

@@ -4,7 +4,7 @@
 // button (shown only when some gauge has an adjustable trip level) opens CTripLevelsDlg.
 #include <ionwright/outside/property/Update.h>
 #include <ionwright/platform/Collections.h>
-#include <ionwright/platform/windows/FormView.h>
+#include <ionwright/platform/windows/framework/FormView.h>
 
 #include <map>
 #include <memory>

@@ -11,10 +11,10 @@
 #include <ionwright/outside/controls/SliderCtl.h>
 #include <ionwright/outside/layout/LineManager.h>
 #include <ionwright/platform/MessageBox.h>
-#include <ionwright/platform/windows/Button.h>
-#include <ionwright/platform/windows/Input.h>
-#include <ionwright/platform/windows/Static.h>
-#include <ionwright/platform/windows/StatusBar.h>
+#include <ionwright/platform/windows/framework/Button.h>
+#include <ionwright/platform/windows/core/Input.h>
+#include <ionwright/platform/windows/framework/Static.h>
+#include <ionwright/platform/windows/framework/StatusBar.h>
 #include <ionwright/tune/Pressure.h>
 #include <ionwright/tune/RIOUICheckBox.h>
 #include <ionwright/tune/RIOUIDial.h>

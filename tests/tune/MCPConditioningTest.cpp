@@ -3,7 +3,7 @@
 #include <ionwright/outside/MSApp.h>
 #include <ionwright/outside/property/InstCtlClient.h>
 #include <ionwright/platform/MessageBox.h>
-#include <ionwright/platform/windows/Controls.h>
+#include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/tune/MCPConditioningDialog.h>
 #include <ionwright/tune/TuneMessages.h>
 #include <ionwright/tune/TuneResourceIds.h>

@@ -6,8 +6,8 @@
 #include <ionwright/outside/property/InstCtlClient.h>
 #include <ionwright/outside/property/InstMonClient.h>
 #include <ionwright/platform/MessageBox.h>
-#include <ionwright/platform/windows/Controls.h>
-#include <ionwright/platform/windows/FormView.h>
+#include <ionwright/platform/windows/framework/Controls.h>
+#include <ionwright/platform/windows/framework/FormView.h>
 #include <ionwright/tune/ControlPanelView.h>
 #include <ionwright/tune/TuneForm.h>
 #include <ionwright/tune/TuneMessages.h>

@@ -5,8 +5,8 @@
 #include <ionwright/outside/events/UIThread.h>
 #include <ionwright/outside/property/InstCtlClient.h>
 #include <ionwright/platform/MessageBox.h>
-#include <ionwright/platform/windows/Controls.h>
-#include <ionwright/platform/windows/FileDialog.h>
+#include <ionwright/platform/windows/framework/Controls.h>
+#include <ionwright/platform/windows/framework/FileDialog.h>
 #include <ionwright/tune/ExpCalDialog.h>
 #include <ionwright/tune/MCPConditioningDialog.h>
 #include <ionwright/tune/ReadbackOptions.h>

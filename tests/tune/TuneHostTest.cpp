@@ -12,7 +12,7 @@
 #include <ionwright/outside/controls/SliderCtl.h>
 #include <ionwright/outside/property/SimulatedInstrument.h>
 #include <ionwright/platform/MessageBox.h>
-#include <ionwright/platform/windows/Controls.h>
+#include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/tune/SmoothPeakDlg.h>
 #include <ionwright/tune/TuneAcquireStart.h>
 #include <ionwright/tune/TunePage.h>

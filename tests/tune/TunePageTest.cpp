@@ -12,7 +12,7 @@
 #include <ionwright/outside/property/InstCtlClient.h>
 #include <ionwright/outside/property/InstMonClient.h>
 #include <ionwright/platform/MessageBox.h>
-#include <ionwright/platform/windows/Controls.h>
+#include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/tune/LampState.h>
 #include <ionwright/tune/RIOUICheckBox.h>
 #include <ionwright/tune/TunePage.h>

@@ -2,9 +2,9 @@
 // What the tune window's tests share: the example host's resource script, a window that keeps
 // the messages posted to it, and small instruments made in code.
 #include <ionwright/outside/property/PropertyDirectory.h>
-#include <ionwright/platform/windows/Pump.h>
-#include <ionwright/platform/windows/ResourceScript.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/core/Pump.h>
+#include <ionwright/platform/windows/resources/ResourceScript.h>
+#include <ionwright/platform/windows/framework/Window.h>
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <ionwright/outside/layout/LineManager.h>
 #include <ionwright/outside/property/VacuumGauge.h>
 #include <ionwright/platform/MessageBox.h>
-#include <ionwright/platform/windows/Input.h>
-#include <ionwright/platform/windows/Render.h>
-#include <ionwright/platform/windows/ResourceScript.h>
+#include <ionwright/platform/windows/core/Input.h>
+#include <ionwright/platform/windows/display/Render.h>
+#include <ionwright/platform/windows/resources/ResourceScript.h>
 #include <ionwright/tune/TripLevelsDlg.h>
 #include <ionwright/tune/VacuumMonitorView.h>
 

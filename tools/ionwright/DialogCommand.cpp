@@ -1,9 +1,9 @@
 // ionwright dialog show: one dialog template of a resource script, drawn to a PNG or shown live.
 #include "Command.h"
 
-#include <ionwright/platform/windows/Dialog.h>
-#include <ionwright/platform/windows/Render.h>
-#include <ionwright/platform/windows/ResourceScript.h>
+#include <ionwright/platform/windows/framework/Dialog.h>
+#include <ionwright/platform/windows/display/Render.h>
+#include <ionwright/platform/windows/resources/ResourceScript.h>
 
 #include <cstdio>
 #include <cstdlib>

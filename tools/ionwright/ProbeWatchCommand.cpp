@@ -3,8 +3,8 @@
 #include <ionwright/instrument/ApplicationData.h>
 #include <ionwright/outside/events/ProbeRampServer.h>
 #include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
-#include <ionwright/platform/windows/Pump.h>
-#include <ionwright/platform/windows/WindowApi.h>
+#include <ionwright/platform/windows/core/Pump.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
 #include <ionwright/services/ProbeRampThread.h>
 
 #include <atomic>

@@ -7,10 +7,10 @@
 #include <ionwright/outside/property/InstMonClient.h>
 #include <ionwright/outside/property/SimulatedInstrument.h>
 #include <ionwright/outside/property/VacuumGauge.h>
-#include <ionwright/platform/windows/FormView.h>
-#include <ionwright/platform/windows/Pump.h>
-#include <ionwright/platform/windows/Render.h>
-#include <ionwright/platform/windows/ResourceScript.h>
+#include <ionwright/platform/windows/framework/FormView.h>
+#include <ionwright/platform/windows/core/Pump.h>
+#include <ionwright/platform/windows/display/Render.h>
+#include <ionwright/platform/windows/resources/ResourceScript.h>
 #include <ionwright/tune/TripLevelsDlg.h>
 #include <ionwright/tune/VacuumMonitorView.h>
 

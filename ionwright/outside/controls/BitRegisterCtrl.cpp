@@ -2,8 +2,8 @@
 #include <ionwright/outside/controls/LampCtl.h>
 #include <ionwright/outside/controls/detail/ControlPaint.h>
 #include <ionwright/platform/gdi/DC.h>
-#include <ionwright/platform/windows/PaintDC.h>
-#include <ionwright/platform/windows/ToolTipCtrl.h>
+#include <ionwright/platform/windows/framework/PaintDC.h>
+#include <ionwright/platform/windows/framework/ToolTipCtrl.h>
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // Each bit has a colour and a tooltip for each of its two states; hovering over a bit shows the
 // tooltip of its current state.
 #include <ionwright/platform/Geometry.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 
 #include <map>
 #include <memory>

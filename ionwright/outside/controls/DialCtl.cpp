@@ -2,7 +2,7 @@
 #include <ionwright/outside/controls/DialCtl.h>
 #include <ionwright/outside/controls/detail/ControlPaint.h>
 #include <ionwright/platform/gdi/DC.h>
-#include <ionwright/platform/windows/PaintDC.h>
+#include <ionwright/platform/windows/framework/PaintDC.h>
 
 #include <cairo.h>
 

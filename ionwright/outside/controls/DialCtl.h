@@ -5,7 +5,7 @@
 // i - 1 to its own, the last ending at the maximum), the needle, the reading as a pressure,
 // the label and a message over the face. A dial that is off is greyed and has no needle.
 #include <ionwright/platform/Geometry.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 #include <ionwright/outside/controls/EditCtl.h>
 #include <ionwright/outside/controls/detail/ControlPaint.h>
 #include <ionwright/platform/gdi/DC.h>
-#include <ionwright/platform/windows/ToolTipCtrl.h>
+#include <ionwright/platform/windows/framework/ToolTipCtrl.h>
 
 #include <algorithm>
 

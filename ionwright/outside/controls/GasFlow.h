@@ -4,7 +4,7 @@
 // scroll-bar messages SBM_SETPOS (0xE0), SBM_GETPOS (0xE1), SBM_SETRANGE (0xE2) and
 // SBM_GETRANGE (0xE3).
 #include <ionwright/platform/Geometry.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 
 class CDC;
 

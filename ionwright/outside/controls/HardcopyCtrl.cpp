@@ -1,9 +1,9 @@
 #include <ionwright/outside/controls/HardcopyCtrl.h>
 #include <ionwright/platform/gdi/ImageDC.h>
 #include <ionwright/platform/gdi/PageDC.h>
-#include <ionwright/platform/windows/Render.h>
-#include <ionwright/platform/windows/WindowApi.h>
-#include <ionwright/platform/windows/WindowClass.h>
+#include <ionwright/platform/windows/display/Render.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
+#include <ionwright/platform/windows/core/WindowClass.h>
 
 #include <algorithm>
 #include <cairo.h>

@@ -11,7 +11,7 @@
 //   HCM_GETLASTERROR  wParam: buffer size, lParam: char* buffer; copies why the last print or
 //                     save failed (empty when it did not); returns the length of the reason
 #include <ionwright/platform/CString.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 
 #include <functional>
 #include <memory>

@@ -5,7 +5,7 @@
 // shows the old value again. Escape gives up the typing.
 #include <ionwright/outside/controls/Notifications.h>
 #include <ionwright/platform/Geometry.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A lamp: a coloured circle whose colour is that of its current state.
 #include <ionwright/platform/Geometry.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 
 #include <vector>
 

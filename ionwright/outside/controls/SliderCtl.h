@@ -7,7 +7,7 @@
 #include <ionwright/outside/controls/Notifications.h>
 #include <ionwright/outside/controls/ReadbackState.h>
 #include <ionwright/platform/Geometry.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 
 class CDC;
 

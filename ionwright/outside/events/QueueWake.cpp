@@ -1,5 +1,5 @@
 #include <ionwright/outside/events/detail/QueueWake.h>
-#include <ionwright/platform/windows/detail/WindowState.h>
+#include <ionwright/platform/windows/core/detail/WindowState.h>
 
 namespace ionwright::events {
 

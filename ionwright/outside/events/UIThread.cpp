@@ -1,6 +1,6 @@
 #include <ionwright/outside/Trace.h>
 #include <ionwright/outside/events/UIThread.h>
-#include <ionwright/platform/windows/WindowApi.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
 
 #include <chrono>
 #include <condition_variable>

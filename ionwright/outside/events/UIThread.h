@@ -9,7 +9,7 @@
 //
 // Unlike a plain CWinThread, a CUIThread does not delete itself when its thread ends
 // (m_bAutoDelete is FALSE); its owner deletes it, which stops the thread first.
-#include <ionwright/platform/windows/WinThread.h>
+#include <ionwright/platform/windows/framework/WinThread.h>
 
 #include <atomic>
 #include <map>

@@ -4,8 +4,8 @@
 #include <ionwright/outside/controls/detail/ControlPaint.h>
 #include <ionwright/outside/layout/LayoutEntry.h>
 #include <ionwright/platform/gdi/DC.h>
-#include <ionwright/platform/windows/Button.h>
-#include <ionwright/platform/windows/Static.h>
+#include <ionwright/platform/windows/framework/Button.h>
+#include <ionwright/platform/windows/framework/Static.h>
 
 #include <algorithm>
 

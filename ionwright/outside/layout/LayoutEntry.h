@@ -4,7 +4,7 @@
 // entries. An entry's user data is also its control window's user data (GWLP_USERDATA), so a
 // handler that only has the control finds it.
 #include <ionwright/platform/Geometry.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include <ionwright/outside/property/InstMonClient.h>
 #include <ionwright/outside/property/PropertyDirectory.h>
 #include <ionwright/platform/MessageBox.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 #include <ionwright/tune/detail/BindingSupport.h>
 
 namespace ionwright::detail {

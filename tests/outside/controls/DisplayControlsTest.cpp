@@ -10,7 +10,7 @@
 #include <ionwright/outside/controls/SliderCtl.h>
 #include <ionwright/outside/controls/detail/ControlPaint.h>
 #include <ionwright/platform/gdi/ImageDC.h>
-#include <ionwright/platform/windows/ToolTipCtrl.h>
+#include <ionwright/platform/windows/framework/ToolTipCtrl.h>
 
 #include <cmath>
 #include <functional>

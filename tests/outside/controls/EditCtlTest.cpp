@@ -4,8 +4,8 @@
 #include "common/DecimalCommaLocale.h"
 
 #include <ionwright/outside/controls/EditCtl.h>
-#include <ionwright/platform/windows/Input.h>
-#include <ionwright/platform/windows/ToolTipCtrl.h>
+#include <ionwright/platform/windows/core/Input.h>
+#include <ionwright/platform/windows/framework/ToolTipCtrl.h>
 
 using namespace ionwright;
 

@@ -3,7 +3,7 @@
 #include "common/ControlsTestSupport.h"
 
 #include <ionwright/outside/controls/SliderCtl.h>
-#include <ionwright/platform/windows/Input.h>
+#include <ionwright/platform/windows/core/Input.h>
 
 using namespace ionwright;
 

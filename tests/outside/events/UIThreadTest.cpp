@@ -1,5 +1,5 @@
 #include <ionwright/outside/events/UIThread.h>
-#include <ionwright/platform/windows/WindowApi.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // mouse and the keyboard.
 #include "WindowsTestSupport.h"
 
-#include <ionwright/platform/windows/Controls.h>
-#include <ionwright/platform/windows/Input.h>
-#include <ionwright/platform/windows/Pump.h>
+#include <ionwright/platform/windows/framework/Controls.h>
+#include <ionwright/platform/windows/core/Input.h>
+#include <ionwright/platform/windows/core/Pump.h>
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 #include "WindowsTestSupport.h"
 
 #include <ionwright/platform/MessageBox.h>
-#include <ionwright/platform/windows/Controls.h>
-#include <ionwright/platform/windows/Dialog.h>
-#include <ionwright/platform/windows/FileDialog.h>
-#include <ionwright/platform/windows/Input.h>
-#include <ionwright/platform/windows/Pump.h>
-#include <ionwright/platform/windows/ResourceScript.h>
+#include <ionwright/platform/windows/framework/Controls.h>
+#include <ionwright/platform/windows/framework/Dialog.h>
+#include <ionwright/platform/windows/framework/FileDialog.h>
+#include <ionwright/platform/windows/core/Input.h>
+#include <ionwright/platform/windows/core/Pump.h>
+#include <ionwright/platform/windows/resources/ResourceScript.h>
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // layout with a status bar, initial update and activation, command routing, closing; pages.
 #include "WindowsTestSupport.h"
 
-#include <ionwright/platform/windows/Controls.h>
-#include <ionwright/platform/windows/FormView.h>
-#include <ionwright/platform/windows/PropertyPage.h>
-#include <ionwright/platform/windows/Pump.h>
-#include <ionwright/platform/windows/ResourceScript.h>
+#include <ionwright/platform/windows/framework/Controls.h>
+#include <ionwright/platform/windows/framework/FormView.h>
+#include <ionwright/platform/windows/framework/PropertyPage.h>
+#include <ionwright/platform/windows/core/Pump.h>
+#include <ionwright/platform/windows/resources/ResourceScript.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Message order and routing: what a window receives for an action, sent against posted,
 // across threads, timers, registered messages and message maps.
-#include <ionwright/platform/windows/Input.h>
-#include <ionwright/platform/windows/PaintDC.h>
-#include <ionwright/platform/windows/Pump.h>
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/core/Input.h>
+#include <ionwright/platform/windows/framework/PaintDC.h>
+#include <ionwright/platform/windows/core/Pump.h>
+#include <ionwright/platform/windows/framework/Window.h>
 
 #include <gtest/gtest.h>
 

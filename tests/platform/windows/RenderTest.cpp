@@ -3,11 +3,11 @@
 #include "WindowsTestSupport.h"
 
 #include <ionwright/platform/gdi/ImageDC.h>
-#include <ionwright/platform/windows/Controls.h>
-#include <ionwright/platform/windows/Dialog.h>
-#include <ionwright/platform/windows/Pump.h>
-#include <ionwright/platform/windows/Render.h>
-#include <ionwright/platform/windows/ResourceScript.h>
+#include <ionwright/platform/windows/framework/Controls.h>
+#include <ionwright/platform/windows/framework/Dialog.h>
+#include <ionwright/platform/windows/core/Pump.h>
+#include <ionwright/platform/windows/display/Render.h>
+#include <ionwright/platform/windows/resources/ResourceScript.h>
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <ionwright/platform/Geometry.h>
 #include <ionwright/platform/Paths.h>
 #include <ionwright/platform/gdi/ImageDC.h>
-#include <ionwright/platform/windows/ResourceScript.h>
+#include <ionwright/platform/windows/resources/ResourceScript.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the window tests: a parent window that records the commands and notifications its
 // controls send, and resource scripts written into a temporary folder.
-#include <ionwright/platform/windows/Window.h>
+#include <ionwright/platform/windows/framework/Window.h>
 
 #include <cstdlib>
 #include <filesystem>

@@ -7,8 +7,8 @@
 #include <ionwright/outside/events/ProbeRampServer.h>
 #include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 #include <ionwright/platform/MessageBox.h>
-#include <ionwright/platform/windows/Pump.h>
-#include <ionwright/platform/windows/WindowApi.h>
+#include <ionwright/platform/windows/core/Pump.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
 #include <ionwright/services/ProbeRampThread.h>
 
 #include <gtest/gtest.h>

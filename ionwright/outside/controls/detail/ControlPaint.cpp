@@ -1,7 +1,7 @@
 #include <ionwright/outside/controls/detail/ControlPaint.h>
 #include <ionwright/platform/gdi/DC.h>
 #include <ionwright/platform/gdi/GdiObjects.h>
-#include <ionwright/platform/windows/WinConstants.h>
+#include <ionwright/platform/windows/core/WinConstants.h>
 
 #include <cairo.h>
 

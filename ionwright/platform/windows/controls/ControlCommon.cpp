@@ -1,0 +1,106 @@
+// Helpers the standard controls share.
+#include <ionwright/platform/windows/controls/detail/Controls.h>
+#include <ionwright/platform/windows/core/detail/Paint.h>
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+namespace ionwright::detail {
+
+void notifyCommand(HWND control, UINT code) {
+    HWND parent = GetParent(control);
+    if (!parent)
+        return;
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(control)), WORD(code)),
+                reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT notifyParentNm(HWND control, UINT code, NMHDR* header) {
+    HWND parent = GetParent(control);
+    if (!parent)
+        return 0;
+    NMHDR local{};
+    NMHDR* nm = header ? header : &local;
+    nm->hwndFrom = control;
+    nm->idFrom = UINT_PTR(GetDlgCtrlID(control));
+    nm->code = code;
+    return SendMessage(parent, WM_NOTIFY, WPARAM(nm->idFrom), reinterpret_cast<LPARAM>(nm));
+}
+
+std::string windowText(const Window& w) {
+    std::lock_guard lock(windowLock());
+    return w.text;
+}
+
+DWORD styleOf(HWND hwnd) {
+    return DWORD(GetWindowLong(hwnd, GWL_STYLE));
+}
+bool hasFocus(HWND hwnd) {
+    return GetFocus() == hwnd;
+}
+RECT clientOf(HWND hwnd) {
+    RECT r{0, 0, 0, 0};
+    GetClientRect(hwnd, &r);
+    return r;
+}
+
+int ListItems::add(const char* text) {
+    std::string t = text ? text : "";
+    if (!sorted) {
+        items.push_back(Item{t});
+        return int(items.size()) - 1;
+    }
+    auto it =
+        std::upper_bound(items.begin(), items.end(), t, [](const std::string& a, const Item& b) {
+            return strcasecmp(a.c_str(), b.text.c_str()) < 0;
+        });
+    int index = int(it - items.begin());
+    items.insert(it, Item{t});
+    return index;
+}
+
+int ListItems::insert(int index, const char* text) {
+    if (index < 0 || index > int(items.size()))
+        index = int(items.size());
+    items.insert(items.begin() + index, Item{text ? text : ""});
+    return index;
+}
+
+bool ListItems::remove(int index) {
+    if (!valid(index))
+        return false;
+    items.erase(items.begin() + index);
+    return true;
+}
+
+int ListItems::findPrefix(int startAfter, const char* prefix) const {
+    size_t n = prefix ? std::strlen(prefix) : 0;
+    int count = int(items.size());
+    for (int k = 1; k <= count; ++k) {
+        int i = ((startAfter < 0 ? -1 : startAfter) + k) % count;
+        if (strncasecmp(items[size_t(i)].text.c_str(), prefix ? prefix : "", n) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int ListItems::findExact(int startAfter, const char* text) const {
+    int count = int(items.size());
+    for (int k = 1; k <= count; ++k) {
+        int i = ((startAfter < 0 ? -1 : startAfter) + k) % count;
+        if (strcasecmp(items[size_t(i)].text.c_str(), text ? text : "") == 0)
+            return i;
+    }
+    return -1;
+}
+
+void paintWith(HWND hwnd, void (*paint)(HWND, HDC)) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (dc)
+        paint(hwnd, dc);
+    EndPaint(hwnd, &ps);
+}
+
+} // namespace ionwright::detail
