@@ -5,7 +5,7 @@
 
 #include <ionwright/instrument/InstConfigFile.h>
 #include <ionwright/instrument/InstParamFile.h>
-#include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/definitions/MSDefinitions.h>
 #include <ionwright/instrument/MSInstHPLCFile.h>
 #include <ionwright/instrument/PatternFile.h>
 #include <ionwright/instrument/SampleListInterface.h>

@@ -1,6 +1,6 @@
 #include <ionwright/instrument/detail/ConfigPasswords.h>
 
-#include <ionwright/instrument/ApplicationData.h>
+#include <ionwright/definitions/ApplicationData.h>
 #include <ionwright/instrument/detail/MachineDefaults.h>
 
 namespace ionwright {

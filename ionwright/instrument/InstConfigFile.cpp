@@ -1,6 +1,6 @@
 #include <ionwright/instrument/InstConfigFile.h>
 
-#include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/definitions/MSDefinitions.h>
 #include <ionwright/instrument/RegControl.h>
 #include <ionwright/instrument/detail/ConfigPasswords.h>
 #include <ionwright/outside/ResourceModule.h>

@@ -1,6 +1,6 @@
 #include <ionwright/instrument/InstParamFile.h>
 
-#include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/definitions/MSDefinitions.h>
 #include <ionwright/outside/ResourceModule.h>
 #include <ionwright/outside/Trace.h>
 #include <ionwright/outside/property/PropertyDirectory.h>

@@ -4,7 +4,7 @@
 // the settings inside the sections; this class fixes the modes, their delimiters and the
 // conversions between ion modes, polarities and parameter modes.
 #include <ionwright/instrument/ParameterModes.h>
-#include <ionwright/method/FunctionVocabulary.h>
+#include <ionwright/definitions/FunctionVocabulary.h>
 #include <ionwright/paramfile/ParameterFile.h>
 #include <ionwright/platform/CString.h>
 #include <ionwright/platform/Collections.h>

@@ -1,5 +1,5 @@
 #include <ionwright/instrument/OperateTime.h>
-#include <ionwright/instrument/RegistryEdit.h>
+#include <ionwright/definitions/RegistryEdit.h>
 #include <ionwright/outside/Trace.h>
 #include <ionwright/platform/LocalTime.h>
 

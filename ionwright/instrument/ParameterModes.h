@@ -1,7 +1,7 @@
 #pragma once
 // The parameter sets of the instrument parameter file. 0 to 30 form the first set; 31 to 61
 // repeat them, in the same order, as the second set (value + PARAM_MODE_SECOND_SET).
-#include <ionwright/method/FunctionVocabulary.h>
+#include <ionwright/definitions/FunctionVocabulary.h>
 
 #include <cstdint>
 

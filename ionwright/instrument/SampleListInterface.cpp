@@ -1,6 +1,6 @@
 #include <ionwright/instrument/SampleListInterface.h>
 
-#include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/definitions/MSDefinitions.h>
 #include <ionwright/outside/FileAccess.h>
 #include <ionwright/outside/ResourceModule.h>
 #include <ionwright/outside/shm/StatusShare.h>

@@ -2,7 +2,7 @@
 
 #include <ionwright/extensions/TimedEventsExtension.h>
 #include <ionwright/extensions/detail/FillVolumeModels.h>
-#include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/definitions/MSDefinitions.h>
 #include <ionwright/method/detail/FunctionDefaults.h>
 #include <ionwright/method/detail/MethodKeys.h>
 #include <ionwright/method/detail/SectionReader.h>

@@ -1,6 +1,6 @@
 #include <ionwright/method/AcquisitionFunction.h>
 
-#include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/definitions/MSDefinitions.h>
 #include <ionwright/method/AcquisitionExperiment.h>
 #include <ionwright/method/AcquisitionFunctionSetupDialog.h>
 #include <ionwright/method/detail/FunctionDefaults.h>

@@ -3,7 +3,7 @@
 // with its channels and at most one function extension. Hosts derive their instrument's function
 // classes from it and override the virtual settings, whose base versions do nothing.
 #include <ionwright/extensions/FunctionExtension.h>
-#include <ionwright/method/FunctionVocabulary.h>
+#include <ionwright/definitions/FunctionVocabulary.h>
 #include <ionwright/outside/rawdata/GenDataFile.h>
 #include <ionwright/platform/CString.h>
 #include <ionwright/platform/Collections.h>

@@ -2,7 +2,7 @@
 // A fixed 104-byte description of one function, exchanged with other processes through named
 // global memory. The record is kept as its little-endian bytes, at the offsets other processes
 // read it at.
-#include <ionwright/method/FunctionVocabulary.h>
+#include <ionwright/definitions/FunctionVocabulary.h>
 #include <ionwright/outside/shm/GlobalMemory.h>
 #include <ionwright/platform/CString.h>
 

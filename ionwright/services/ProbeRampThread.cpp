@@ -1,4 +1,4 @@
-#include <ionwright/instrument/ApplicationData.h>
+#include <ionwright/definitions/ApplicationData.h>
 #include <ionwright/outside/Trace.h>
 #include <ionwright/outside/events/EventService.h>
 #include <ionwright/outside/shm/AcquisitionInterfaceShare.h>

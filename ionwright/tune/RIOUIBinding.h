@@ -2,7 +2,7 @@
 // What the property-bound controls share: creation flags, the ids of controls they make in
 // layout lines, and the records they attach to control windows as user data (GWLP_USERDATA),
 // which the pages' change handlers read.
-#include <ionwright/method/FunctionVocabulary.h>
+#include <ionwright/definitions/FunctionVocabulary.h>
 #include <ionwright/platform/Win32Types.h>
 
 struct RIOPropertyTag;

@@ -1,4 +1,4 @@
-#include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/definitions/MSDefinitions.h>
 #include <ionwright/outside/FileDialogS.h>
 #include <ionwright/outside/MSApp.h>
 #include <ionwright/platform/windows/framework/Controls.h>

@@ -2,7 +2,7 @@
 // What tune pages and tune forms share: the bindings they own, the setting controls they keep
 // enabled or readback states for, the ion-mode sliders, and the writing of the user's changes
 // through the instrument control client. CTunePage and CTuneForm each hold one.
-#include <ionwright/method/FunctionVocabulary.h>
+#include <ionwright/definitions/FunctionVocabulary.h>
 #include <ionwright/outside/controls/ReadbackState.h>
 #include <ionwright/platform/Collections.h>
 

@@ -1,8 +1,8 @@
 #include "InstFilesTestUtil.h"
 
-#include <ionwright/instrument/ApplicationData.h>
+#include <ionwright/definitions/ApplicationData.h>
 #include <ionwright/instrument/InstConfigFile.h>
-#include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/definitions/MSDefinitions.h>
 #include <ionwright/instrument/detail/ConfigPasswords.h>
 #include <ionwright/outside/ResourceModule.h>
 #include <ionwright/outside/Trace.h>

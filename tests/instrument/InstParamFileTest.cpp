@@ -1,7 +1,7 @@
 #include "InstFilesTestUtil.h"
 
 #include <ionwright/instrument/InstParamFile.h>
-#include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/definitions/MSDefinitions.h>
 #include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 #include <ionwright/outside/property/PropertyDirectory.h>
 #include <ionwright/outside/ResourceModule.h>

@@ -1,5 +1,5 @@
-#include <ionwright/instrument/ApplicationData.h>
-#include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/definitions/ApplicationData.h>
+#include <ionwright/definitions/MSDefinitions.h>
 #include <ionwright/outside/Trace.h>
 
 #include "common/RegistrySandbox.h"

@@ -1,4 +1,4 @@
-#include <ionwright/instrument/ApplicationData.h>
+#include <ionwright/definitions/ApplicationData.h>
 #include <ionwright/instrument/PeakDisplayConfig.h>
 
 #include "common/RegistrySandbox.h"

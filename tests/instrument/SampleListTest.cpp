@@ -8,7 +8,7 @@
 
 #include "common/RegistrySandbox.h"
 
-#include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/definitions/MSDefinitions.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <ionwright/method/FunctionVocabulary.h>
+#include <ionwright/definitions/FunctionVocabulary.h>
 #include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 #include <ionwright/outside/ResourceModule.h>
 

@@ -1,4 +1,4 @@
-#include <ionwright/instrument/ApplicationData.h>
+#include <ionwright/definitions/ApplicationData.h>
 #include <ionwright/services/IonwrightApp.h>
 
 #include "common/RegistrySandbox.h"

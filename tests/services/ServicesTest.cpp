@@ -1,6 +1,6 @@
 #include "../common/RegistrySandbox.h"
 
-#include <ionwright/instrument/ApplicationData.h>
+#include <ionwright/definitions/ApplicationData.h>
 #include <ionwright/outside/shm/StatusShare.h>
 #include <ionwright/services/Services.h>
 #include <ionwright/services/StatusShareExports.h>

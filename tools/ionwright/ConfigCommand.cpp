@@ -2,7 +2,7 @@
 #include "Command.h"
 
 #include <ionwright/instrument/InstConfigFile.h>
-#include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/definitions/MSDefinitions.h>
 #include <ionwright/outside/ResourceModule.h>
 #include <ionwright/platform/NumberFormat.h>
 #include <ionwright/platform/Paths.h>

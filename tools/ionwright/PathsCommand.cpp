@@ -1,7 +1,7 @@
 // ionwright paths: runs the start-up operations of the path table and prints it.
 #include "Command.h"
 
-#include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/definitions/MSDefinitions.h>
 #include <ionwright/services/IonwrightApp.h>
 
 #include <unistd.h>

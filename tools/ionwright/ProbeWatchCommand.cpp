@@ -1,6 +1,6 @@
 #include "Command.h"
 
-#include <ionwright/instrument/ApplicationData.h>
+#include <ionwright/definitions/ApplicationData.h>
 #include <ionwright/outside/events/ProbeRampServer.h>
 #include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 #include <ionwright/platform/windows/core/Pump.h>

@@ -1,7 +1,7 @@
 // ionwright samplelist: shows the sample list interface file, or counts its samples.
 #include "Command.h"
 
-#include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/definitions/MSDefinitions.h>
 #include <ionwright/instrument/SampleListInterface.h>
 #include <ionwright/outside/FileStream.h>
 #include <ionwright/outside/ResourceModule.h>

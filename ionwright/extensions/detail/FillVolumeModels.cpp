@@ -1,6 +1,6 @@
 #include <ionwright/extensions/detail/FillVolumeModels.h>
 
-#include <ionwright/instrument/MSDefinitions.h>
+#include <ionwright/definitions/MSDefinitions.h>
 
 namespace ionwright::detail {
 

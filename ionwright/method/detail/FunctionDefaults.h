@@ -1,6 +1,6 @@
 #pragma once
 // The user's function defaults, as the method editor's store holds them.
-#include <ionwright/method/FunctionVocabulary.h>
+#include <ionwright/definitions/FunctionVocabulary.h>
 #include <ionwright/platform/CString.h>
 
 #include <cstdint>

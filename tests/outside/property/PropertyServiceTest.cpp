@@ -1,6 +1,6 @@
 #include "common/StoreFixture.h"
 
-#include <ionwright/method/FunctionVocabulary.h>
+#include <ionwright/definitions/FunctionVocabulary.h>
 #include <ionwright/outside/MSApp.h>
 #include <ionwright/outside/property/InstCtlClient.h>
 #include <ionwright/outside/property/InstMonClient.h>

@@ -2,7 +2,7 @@
 #include "common/EventTestSupport.h"
 #include "common/RegistrySandbox.h"
 
-#include <ionwright/instrument/ApplicationData.h>
+#include <ionwright/definitions/ApplicationData.h>
 #include <ionwright/outside/events/EventService.h>
 #include <ionwright/outside/events/ProbeRampServer.h>
 

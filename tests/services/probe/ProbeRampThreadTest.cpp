@@ -3,7 +3,7 @@
 #include "common/EventTestSupport.h"
 #include "common/RegistrySandbox.h"
 
-#include <ionwright/instrument/ApplicationData.h>
+#include <ionwright/definitions/ApplicationData.h>
 #include <ionwright/outside/events/ProbeRampServer.h>
 #include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 #include <ionwright/platform/MessageBox.h>

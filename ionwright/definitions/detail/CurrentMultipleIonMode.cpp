@@ -1,4 +1,4 @@
-#include <ionwright/method/detail/CurrentMultipleIonMode.h>
+#include <ionwright/definitions/detail/CurrentMultipleIonMode.h>
 
 #include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 

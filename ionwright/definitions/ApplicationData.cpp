@@ -1,4 +1,4 @@
-#include <ionwright/instrument/ApplicationData.h>
+#include <ionwright/definitions/ApplicationData.h>
 
 #include <cstdio>
 #include <cstring>

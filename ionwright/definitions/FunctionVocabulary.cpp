@@ -1,6 +1,6 @@
-#include <ionwright/method/FunctionVocabulary.h>
+#include <ionwright/definitions/FunctionVocabulary.h>
 
-#include <ionwright/method/detail/CurrentMultipleIonMode.h>
+#include <ionwright/definitions/detail/CurrentMultipleIonMode.h>
 #include <ionwright/outside/ResourceModule.h>
 
 #include <array>

@@ -1,4 +1,4 @@
-#include <ionwright/instrument/RegistryEdit.h>
+#include <ionwright/definitions/RegistryEdit.h>
 #include <ionwright/outside/Trace.h>
 
 #include <chrono>

@@ -1,6 +1,6 @@
-#include <ionwright/instrument/ApplicationData.h>
-#include <ionwright/instrument/MSDefinitions.h>
-#include <ionwright/instrument/RegistryEdit.h>
+#include <ionwright/definitions/ApplicationData.h>
+#include <ionwright/definitions/MSDefinitions.h>
+#include <ionwright/definitions/RegistryEdit.h>
 
 #include <atomic>
 #include <cctype>

@@ -1,6 +1,6 @@
 #pragma once
 // The source's current alternating mode, as the acquisition system publishes it.
-#include <ionwright/method/FunctionVocabulary.h>
+#include <ionwright/definitions/FunctionVocabulary.h>
 
 namespace ionwright::detail {
 
