@@ -1,6 +1,8 @@
-// Helpers the standard controls share.
+// What the standard controls share: notifications, the item list of list and combo boxes and
+// how its rows are drawn, the classic look's text, and running a paint procedure.
+#include <ionwright/platform/gdi/DC.h>
+#include <ionwright/platform/gdi/GdiObjects.h>
 #include <ionwright/platform/windows/controls/detail/Controls.h>
-#include <ionwright/platform/windows/core/detail/Paint.h>
 
 #include <algorithm>
 #include <cstring>
@@ -93,6 +95,57 @@ int ListItems::findExact(int startAfter, const char* text) const {
             return i;
     }
     return -1;
+}
+
+void paintItemList(CDC& dc, RECT r, const ListItems& list, const ItemListLook& look,
+                   HBRUSH background) {
+    COLORREF text = dc.GetTextColor();
+    fillWith(dc, r, background);
+    for (int i = look.top; i < list.count(); ++i) {
+        int y = (i - look.top) * look.itemHeight;
+        if (y >= r.bottom)
+            break;
+        RECT ir{r.left, y, r.right, y + look.itemHeight};
+        bool selected = look.multiSelect ? list.items[size_t(i)].selected : i == look.current;
+        if (selected && look.enabled) {
+            dc.FillSolidRect(&ir, GetSysColor(COLOR_HIGHLIGHT));
+            dc.SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
+        } else {
+            dc.SetTextColor(look.enabled ? text : GetSysColor(COLOR_GRAYTEXT));
+        }
+        RECT tr = ir;
+        tr.left += 2;
+        dc.SetBkMode(TRANSPARENT);
+        dc.DrawText(CString(list.items[size_t(i)].text), &tr,
+                    DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        if (look.focus && i == look.current)
+            dc.DrawFocusRect(&ir);
+    }
+}
+
+CDC& dcOf(HDC h) {
+    return *CDC::FromHandle(h);
+}
+
+void fillWith(CDC& dc, const RECT& r, HBRUSH brush) {
+    if (CBrush* b = CBrush::FromHandle(brush))
+        dc.FillRect(&r, b);
+}
+
+void drawText(CDC& dc, const std::string& text, RECT r, UINT format, bool enabled) {
+    dc.SetBkMode(TRANSPARENT);
+    CString t(text);
+    if (enabled) {
+        dc.DrawText(t, &r, format);
+        return;
+    }
+    COLORREF old = dc.SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
+    RECT shifted = r;
+    OffsetRect(&shifted, 1, 1);
+    dc.DrawText(t, &shifted, format);
+    dc.SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+    dc.DrawText(t, &r, format);
+    dc.SetTextColor(old);
 }
 
 void paintWith(HWND hwnd, void (*paint)(HWND, HDC)) {

@@ -1,22 +1,33 @@
-// Edit controls: text, caret and selection, typing, limits, read-only and password styles.
-#include <ionwright/platform/windows/framework/Edit.h>
+// The edit class: text, caret and selection, typing and the editing keys, limits, undo, the
+// clipboard, read-only, password and multi-line styles, and how the text is drawn.
+#include <ionwright/platform/gdi/DC.h>
 #include <ionwright/platform/windows/controls/detail/Controls.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
-using namespace ionwright::detail;
-
-IMPLEMENT_DYNAMIC(CEdit, CWnd)
-
 namespace ionwright::detail {
+
+namespace {
+
+struct EditState : ControlState {
+    int anchor = 0;
+    int caret = 0;
+    UINT limit = 0;
+    bool modified = false;
+    char password = 0;
+    int scroll = 0; // first character shown (single line)
+    std::string undo;
+    bool canUndo = false;
+    bool tracking = false;
+    int start() const { return std::min(anchor, caret); }
+    int end() const { return std::max(anchor, caret); }
+};
+
 EditState& editState(Window& w) {
     return controlState<EditState>(w);
 }
-} // namespace ionwright::detail
-
-namespace {
 
 std::string& clipboard() {
     static std::string c;
@@ -39,86 +50,6 @@ std::string shown(const Window& w, const EditState& s) {
     if (s.password)
         t.assign(t.size(), s.password);
     return t;
-}
-
-// Keeps the caret inside the visible part of a single-line edit.
-void scrollToCaret(HWND hwnd, Window& w, EditState& s) {
-    if (w.style & ES_MULTILINE)
-        return;
-    std::string t = shown(w, s);
-    int width = clientOf(hwnd).right - 4;
-    if (s.caret < s.scroll)
-        s.scroll = s.caret;
-    while (s.scroll < s.caret &&
-           measureText(hwnd, t.substr(size_t(s.scroll), size_t(s.caret - s.scroll))).cx > width)
-        ++s.scroll;
-    s.scroll = std::clamp(s.scroll, 0, int(t.size()));
-}
-
-void changed(HWND hwnd, Window& w, EditState& s, bool notify) {
-    scrollToCaret(hwnd, w, s);
-    invalidateWindow(w, nullptr, true, false, false);
-    if (notify) {
-        notifyCommand(hwnd, EN_UPDATE);
-        notifyCommand(hwnd, EN_CHANGE);
-    }
-}
-
-// Replaces the selection; false when nothing could be inserted because of the limit.
-bool replaceSelection(HWND hwnd, Window& w, EditState& s, std::string in, bool notify,
-                      bool keepUndo) {
-    std::string t = windowText(w);
-    int a = std::clamp(s.start(), 0, int(t.size()));
-    int b = std::clamp(s.end(), 0, int(t.size()));
-    DWORD style = w.style;
-    if (style & ES_UPPERCASE)
-        for (auto& c : in)
-            c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (style & ES_LOWERCASE)
-        for (auto& c : in)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (!(style & ES_MULTILINE)) {
-        // A single line keeps no line breaks: they end the pasted text.
-        size_t br = in.find_first_of("\r\n");
-        if (br != std::string::npos)
-            in.resize(br);
-    }
-    size_t room =
-        limitOf(w, s) > t.size() - size_t(b - a) ? limitOf(w, s) - (t.size() - size_t(b - a)) : 0;
-    bool full = in.size() > room;
-    if (full)
-        in.resize(room);
-    if (in.empty() && a == b) {
-        if (full)
-            notifyCommand(hwnd, EN_MAXTEXT);
-        return false;
-    }
-    if (keepUndo) {
-        s.undo = t;
-        s.canUndo = true;
-    }
-    t.replace(size_t(a), size_t(b - a), in);
-    setText(w, t);
-    s.anchor = s.caret = a + int(in.size());
-    s.modified = true;
-    changed(hwnd, w, s, notify);
-    if (full)
-        notifyCommand(hwnd, EN_MAXTEXT);
-    return true;
-}
-
-int charAt(HWND hwnd, Window& w, EditState& s, int x) {
-    std::string t = shown(w, s);
-    int pos = s.scroll;
-    int left = 2;
-    while (pos < int(t.size())) {
-        int a = measureText(hwnd, t.substr(size_t(s.scroll), size_t(pos - s.scroll))).cx;
-        int b = measureText(hwnd, t.substr(size_t(s.scroll), size_t(pos + 1 - s.scroll))).cx;
-        if (x < left + (a + b) / 2)
-            break;
-        ++pos;
-    }
-    return pos;
 }
 
 std::vector<std::pair<int, int>> lines(const std::string& t) { // start, length
@@ -145,91 +76,285 @@ int lineOf(const std::string& t, int index) {
     return int(ls.size()) - 1;
 }
 
-} // namespace
+// Painting.
 
-namespace ionwright::detail {
-
-LRESULT editProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
+void paintEdit(HWND hwnd, HDC hdc) {
     auto w = findWindow(hwnd);
     if (!w)
-        return 0;
+        return;
+    CDC& dc = dcOf(hdc);
     auto& s = editState(*w);
-    bool readOnly = w->style & ES_READONLY;
-    bool multi = w->style & ES_MULTILINE;
-    switch (m) {
-    case WM_CREATE:
-        if (w->style & ES_PASSWORD)
+    DWORD style = styleOf(hwnd);
+    bool enabled = !(style & WS_DISABLED);
+    bool readOnly = style & ES_READONLY;
+    HBRUSH bg =
+        controlColor(hwnd, (readOnly || !enabled) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, hdc);
+    RECT r = clientOf(hwnd);
+    fillWith(dc, r, bg);
+    if (!enabled)
+        dc.SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+    COLORREF text = dc.GetTextColor();
+    std::string t = shown(*w, s);
+    bool focus = hasFocus(hwnd);
+    bool showSel = (focus || (style & ES_NOHIDESEL)) && s.start() != s.end();
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    int lh = int(tm.tmHeight);
+    dc.SetBkMode(TRANSPARENT);
+    auto segment = [&](int x, int y, const std::string& part, bool selected) {
+        CSize ext = dc.GetTextExtent(part.c_str(), int(part.size()));
+        if (selected) {
+            dc.FillSolidRect(x, y, ext.cx, lh, GetSysColor(COLOR_HIGHLIGHT));
+            dc.SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
+        } else {
+            dc.SetTextColor(text);
+        }
+        dc.TextOut(x, y, part.c_str(), int(part.size()));
+        return int(ext.cx);
+    };
+    if (style & ES_MULTILINE) {
+        int y = 1;
+        size_t start = 0;
+        int caretX = -1, caretY = 0;
+        for (;;) {
+            size_t e = t.find('\n', start);
+            std::string line =
+                t.substr(start, e == std::string::npos ? std::string::npos : e - start);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            int x = 2;
+            for (size_t i = 0; i <= line.size(); ++i) {
+                int idx = int(start + i);
+                if (idx == s.caret) {
+                    caretX = x;
+                    caretY = y;
+                }
+                if (i == line.size())
+                    break;
+                x += segment(x, y, line.substr(i, 1), showSel && idx >= s.start() && idx < s.end());
+            }
+            if (e == std::string::npos)
+                break;
+            start = e + 1;
+            y += lh;
+        }
+        if (focus && caretX >= 0)
+            dc.FillSolidRect(caretX, caretY, 1, lh, GetSysColor(COLOR_WINDOWTEXT));
+        return;
+    }
+    int y = std::max(0, (int(r.bottom) - lh) / 2);
+    std::string visible = t.substr(std::min<size_t>(size_t(s.scroll), t.size()));
+    int width = dc.GetTextExtent(visible.c_str(), int(visible.size())).cx;
+    int x = 2;
+    if (style & ES_CENTER)
+        x = std::max(2, (int(r.right) - width) / 2);
+    else if (style & ES_RIGHT)
+        x = std::max(2, int(r.right) - 2 - width);
+    int a = std::clamp(s.start() - s.scroll, 0, int(visible.size()));
+    int b = std::clamp(s.end() - s.scroll, 0, int(visible.size()));
+    if (!showSel)
+        a = b = 0;
+    int cx = x;
+    cx += segment(cx, y, visible.substr(0, size_t(a)), false);
+    cx += segment(cx, y, visible.substr(size_t(a), size_t(b - a)), true);
+    segment(cx, y, visible.substr(size_t(b)), false);
+    if (focus && enabled) {
+        int caret = std::clamp(s.caret - s.scroll, 0, int(visible.size()));
+        int px = x + dc.GetTextExtent(visible.c_str(), caret).cx;
+        dc.FillSolidRect(px, y, 1, lh, GetSysColor(COLOR_WINDOWTEXT));
+    }
+}
+
+// The messages.
+
+struct Edit {
+    HWND hwnd;
+    Window& w;
+    EditState& s;
+    bool readOnly;
+    bool multi;
+
+    void redraw() { invalidateWindow(w, nullptr, true, false, false); }
+    int length() const { return int(windowText(w).size()); }
+
+    // Keeps the caret inside the visible part of a single-line edit.
+    void scrollToCaret() {
+        if (w.style & ES_MULTILINE)
+            return;
+        std::string t = shown(w, s);
+        int width = clientOf(hwnd).right - 4;
+        if (s.caret < s.scroll)
+            s.scroll = s.caret;
+        while (s.scroll < s.caret &&
+               measureText(hwnd, t.substr(size_t(s.scroll), size_t(s.caret - s.scroll))).cx > width)
+            ++s.scroll;
+        s.scroll = std::clamp(s.scroll, 0, int(t.size()));
+    }
+
+    void changed(bool notify) {
+        scrollToCaret();
+        redraw();
+        if (notify) {
+            notifyCommand(hwnd, EN_UPDATE);
+            notifyCommand(hwnd, EN_CHANGE);
+        }
+    }
+
+    // Replaces the selection; false when nothing could be inserted because of the limit.
+    bool replaceSelection(std::string in, bool notify, bool keepUndo) {
+        std::string t = windowText(w);
+        int a = std::clamp(s.start(), 0, int(t.size()));
+        int b = std::clamp(s.end(), 0, int(t.size()));
+        DWORD style = w.style;
+        if (style & ES_UPPERCASE)
+            for (auto& c : in)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (style & ES_LOWERCASE)
+            for (auto& c : in)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (!(style & ES_MULTILINE)) {
+            // A single line keeps no line breaks: they end the pasted text.
+            size_t br = in.find_first_of("\r\n");
+            if (br != std::string::npos)
+                in.resize(br);
+        }
+        UINT limit = limitOf(w, s);
+        size_t kept = t.size() - size_t(b - a);
+        size_t room = limit > kept ? limit - kept : 0;
+        bool full = in.size() > room;
+        if (full)
+            in.resize(room);
+        if (in.empty() && a == b) {
+            if (full)
+                notifyCommand(hwnd, EN_MAXTEXT);
+            return false;
+        }
+        if (keepUndo) {
+            s.undo = t;
+            s.canUndo = true;
+        }
+        t.replace(size_t(a), size_t(b - a), in);
+        setText(w, t);
+        s.anchor = s.caret = a + int(in.size());
+        s.modified = true;
+        changed(notify);
+        if (full)
+            notifyCommand(hwnd, EN_MAXTEXT);
+        return true;
+    }
+
+    // The character position nearest to x in a single-line edit.
+    int charAt(int x) const {
+        std::string t = shown(w, s);
+        int pos = s.scroll;
+        int left = 2;
+        while (pos < int(t.size())) {
+            int a = measureText(hwnd, t.substr(size_t(s.scroll), size_t(pos - s.scroll))).cx;
+            int b = measureText(hwnd, t.substr(size_t(s.scroll), size_t(pos + 1 - s.scroll))).cx;
+            if (x < left + (a + b) / 2)
+                break;
+            ++pos;
+        }
+        return pos;
+    }
+
+    LRESULT onCreate() {
+        if (w.style & ES_PASSWORD)
             s.password = '*';
         return 0;
-    case WM_GETDLGCODE: {
+    }
+    LRESULT onGetDlgCode() const {
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        if (multi && (w->style & ES_WANTRETURN))
+        if (multi && (w.style & ES_WANTRETURN))
             code |= DLGC_WANTALLKEYS;
         return code;
     }
-    case WM_SETTEXT: {
-        const char* t = reinterpret_cast<const char*>(lParam);
-        setText(*w, t ? t : "");
+    LRESULT onSetText(const char* t) {
+        setText(w, t ? t : "");
         s.anchor = s.caret = 0;
         s.scroll = 0;
         s.modified = false;
         s.canUndo = false;
-        changed(hwnd, *w, s, !multi);
+        changed(!multi);
         return TRUE;
     }
-    case WM_CHAR: {
-        char ch = char(wParam);
-        if (ch == 1) { // Ctrl+A
-            s.anchor = 0;
-            s.caret = int(windowText(*w).size());
-            changed(hwnd, *w, s, false);
-            return 0;
+    LRESULT onBackspace() {
+        if (s.anchor == s.caret) {
+            if (s.caret == 0)
+                return 0;
+            s.anchor = s.caret - 1;
+            std::string t = windowText(w);
+            if (s.anchor > 0 && t[size_t(s.anchor)] == '\n' && t[size_t(s.anchor - 1)] == '\r')
+                --s.anchor;
         }
-        if (ch == 3)
+        replaceSelection("", true, true);
+        return 0;
+    }
+    LRESULT onChar(char ch) {
+        switch (ch) {
+        case 1: // Ctrl+A
+            s.anchor = 0;
+            s.caret = length();
+            changed(false);
+            return 0;
+        case 3:
             return SendMessage(hwnd, WM_COPY, 0, 0);
-        if (ch == 22)
+        case 22:
             return SendMessage(hwnd, WM_PASTE, 0, 0);
-        if (ch == 24)
+        case 24:
             return SendMessage(hwnd, WM_CUT, 0, 0);
-        if (ch == 26)
+        case 26:
             return SendMessage(hwnd, WM_UNDO, 0, 0);
+        default:
+            break;
+        }
         if (readOnly) {
             MessageBeep(0);
             return 0;
         }
-        if (ch == '\b') {
-            if (s.anchor == s.caret) {
-                if (s.caret == 0)
-                    return 0;
-                s.anchor = s.caret - 1;
-                std::string t = windowText(*w);
-                if (s.anchor > 0 && t[size_t(s.anchor)] == '\n' && t[size_t(s.anchor - 1)] == '\r')
-                    --s.anchor;
-            }
-            replaceSelection(hwnd, *w, s, "", true, true);
-            return 0;
-        }
+        if (ch == '\b')
+            return onBackspace();
         if (ch == '\r') {
             if (multi)
-                replaceSelection(hwnd, *w, s, "\r\n", true, true);
+                replaceSelection("\r\n", true, true);
             return 0;
         }
         if (static_cast<unsigned char>(ch) < 32 && ch != '\t')
             return 0;
         if (ch == '\t' && !multi)
             return 0;
-        if ((w->style & ES_NUMBER) && !std::isdigit(static_cast<unsigned char>(ch))) {
+        if ((w.style & ES_NUMBER) && !std::isdigit(static_cast<unsigned char>(ch))) {
             MessageBeep(0);
             return 0;
         }
-        replaceSelection(hwnd, *w, s, std::string(1, ch), true, true);
+        replaceSelection(std::string(1, ch), true, true);
         return 0;
     }
-    case WM_KEYDOWN: {
+    LRESULT onDelete(int len) {
+        if (readOnly)
+            return 0;
+        if (s.anchor == s.caret) {
+            if (s.caret >= len)
+                return 0;
+            s.anchor = s.caret + 1;
+        }
+        replaceSelection("", true, true);
+        return 0;
+    }
+    // The caret one line up or down, in the same column where the line is long enough.
+    int lineMove(bool up) const {
+        std::string t = windowText(w);
+        auto ls = lines(t);
+        int li = lineOf(t, s.caret);
+        int col = s.caret - ls[size_t(li)].first;
+        int nl = std::clamp(li + (up ? -1 : 1), 0, int(ls.size()) - 1);
+        return ls[size_t(nl)].first + std::min(col, ls[size_t(nl)].second);
+    }
+    LRESULT onKeyDown(WPARAM key) {
         bool shift = GetKeyState(VK_SHIFT) < 0;
-        int len = int(windowText(*w).size());
+        int len = length();
         int to = s.caret;
-        switch (wParam) {
+        switch (key) {
         case VK_LEFT:
             to = (!shift && s.anchor != s.caret) ? s.start() : std::max(0, s.caret - 1);
             break;
@@ -243,44 +368,29 @@ LRESULT editProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
             to = len;
             break;
         case VK_UP:
-        case VK_DOWN: {
+        case VK_DOWN:
             if (!multi)
                 return 0;
-            std::string t = windowText(*w);
-            auto ls = lines(t);
-            int li = lineOf(t, s.caret);
-            int col = s.caret - ls[size_t(li)].first;
-            int nl = std::clamp(li + (wParam == VK_UP ? -1 : 1), 0, int(ls.size()) - 1);
-            to = ls[size_t(nl)].first + std::min(col, ls[size_t(nl)].second);
+            to = lineMove(key == VK_UP);
             break;
-        }
         case VK_DELETE:
-            if (readOnly)
-                return 0;
-            if (s.anchor == s.caret) {
-                if (s.caret >= len)
-                    return 0;
-                s.anchor = s.caret + 1;
-            }
-            replaceSelection(hwnd, *w, s, "", true, true);
-            return 0;
+            return onDelete(len);
         default:
             return 0;
         }
         s.caret = to;
         if (!shift)
             s.anchor = to;
-        changed(hwnd, *w, s, false);
+        changed(false);
         return 0;
     }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
+    LRESULT onLButtonDown(bool doubleClick, WPARAM wParam, LPARAM lParam) {
         if (!hasFocus(hwnd))
             SetFocus(hwnd);
-        int at = multi ? int(windowText(*w).size()) : charAt(hwnd, *w, s, GET_X_LPARAM(lParam));
-        if (m == WM_LBUTTONDBLCLK) {
+        int at = multi ? length() : charAt(GET_X_LPARAM(lParam));
+        if (doubleClick) {
             s.anchor = 0;
-            s.caret = int(windowText(*w).size());
+            s.caret = length();
         } else {
             s.caret = at;
             if (!(wParam & MK_SHIFT))
@@ -288,45 +398,38 @@ LRESULT editProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
             s.tracking = true;
             SetCapture(hwnd);
         }
-        changed(hwnd, *w, s, false);
+        changed(false);
         return 0;
     }
-    case WM_MOUSEMOVE:
+    LRESULT onMouseMove(LPARAM lParam) {
         if (s.tracking && !multi) {
-            s.caret = charAt(hwnd, *w, s, GET_X_LPARAM(lParam));
-            changed(hwnd, *w, s, false);
+            s.caret = charAt(GET_X_LPARAM(lParam));
+            changed(false);
         }
         return 0;
-    case WM_LBUTTONUP:
+    }
+    LRESULT onLButtonUp() {
         if (s.tracking) {
             s.tracking = false;
             if (GetCapture() == hwnd)
                 ReleaseCapture();
         }
         return 0;
-    case WM_CAPTURECHANGED:
-        s.tracking = false;
+    }
+    LRESULT onFocus(UINT code) {
+        redraw();
+        notifyCommand(hwnd, code);
         return 0;
-    case WM_SETFOCUS:
-        invalidateWindow(*w, nullptr, true, false, false);
-        notifyCommand(hwnd, EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        invalidateWindow(*w, nullptr, true, false, false);
-        notifyCommand(hwnd, EN_KILLFOCUS);
-        return 0;
-    case WM_ENABLE:
-        invalidateWindow(*w, nullptr, true, false, false);
-        return 0;
-    case EM_GETSEL:
+    }
+    LRESULT onGetSel(WPARAM wParam, LPARAM lParam) const {
         if (wParam)
             *reinterpret_cast<DWORD*>(wParam) = DWORD(s.start());
         if (lParam)
             *reinterpret_cast<DWORD*>(lParam) = DWORD(s.end());
         return MAKELONG(WORD(s.start()), WORD(s.end()));
-    case EM_SETSEL: {
-        int len = int(windowText(*w).size());
-        int a = int(wParam), b = int(lParam);
+    }
+    LRESULT onSetSel(int a, int b) {
+        int len = length();
         if (a == -1) {
             s.anchor = s.caret; // deselect
         } else {
@@ -336,12 +439,132 @@ LRESULT editProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
             s.anchor = a;
             s.caret = b;
         }
-        changed(hwnd, *w, s, false);
+        changed(false);
         return 0;
     }
+    LRESULT onSetReadOnly(bool on) {
+        {
+            std::lock_guard lock(windowLock());
+            if (on)
+                w.style |= ES_READONLY;
+            else
+                w.style &= ~ES_READONLY;
+        }
+        redraw();
+        return TRUE;
+    }
+    LRESULT onSetPasswordChar(char ch) {
+        s.password = ch;
+        redraw();
+        return 0;
+    }
+    LRESULT onLineIndex(int line) const {
+        std::string t = windowText(w);
+        auto ls = lines(t);
+        int li = line == -1 ? lineOf(t, s.caret) : line;
+        return li >= 0 && li < int(ls.size()) ? ls[size_t(li)].first : -1;
+    }
+    LRESULT onLineLength(int index) const {
+        std::string t = windowText(w);
+        auto ls = lines(t);
+        int li = index == -1 ? lineOf(t, s.caret) : lineOf(t, index);
+        return ls[size_t(li)].second;
+    }
+    LRESULT onLineFromChar(int index) const {
+        return lineOf(windowText(w), index == -1 ? s.caret : index);
+    }
+    // The buffer's first WORD holds its size on the way in.
+    LRESULT onGetLine(WPARAM line, char* buf) const {
+        std::string t = windowText(w);
+        auto ls = lines(t);
+        if (!buf || int(line) < 0 || int(line) >= int(ls.size()))
+            return 0;
+        WORD max = *reinterpret_cast<WORD*>(buf);
+        int n = std::min<int>(max, ls[size_t(line)].second);
+        std::memcpy(buf, t.data() + ls[size_t(line)].first, size_t(n));
+        return n;
+    }
+    LRESULT onUndo() {
+        if (!s.canUndo)
+            return FALSE;
+        std::string now = windowText(w);
+        setText(w, s.undo);
+        s.undo = now;
+        s.anchor = s.caret = length();
+        changed(true);
+        return TRUE;
+    }
+    LRESULT onGetRect(RECT* out) const {
+        if (out) {
+            RECT c = clientOf(hwnd);
+            *out = RECT{c.left + 1, c.top + 1, c.right - 1, c.bottom - 1};
+        }
+        return 0;
+    }
+    LRESULT onCopy() const {
+        if (!s.password && s.end() > s.start())
+            clipboard() = windowText(w).substr(size_t(s.start()), size_t(s.end() - s.start()));
+        return 0;
+    }
+    LRESULT onCut() {
+        SendMessage(hwnd, WM_COPY, 0, 0);
+        return onClear();
+    }
+    LRESULT onClear() {
+        if (!readOnly)
+            replaceSelection("", true, true);
+        return 0;
+    }
+    LRESULT onPaste() {
+        if (!readOnly)
+            replaceSelection(clipboard(), true, true);
+        return 0;
+    }
+};
+
+} // namespace
+
+LRESULT editProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
+    auto w = findWindow(hwnd);
+    if (!w)
+        return 0;
+    auto& s = editState(*w);
+    Edit e{hwnd, *w, s, (w->style & ES_READONLY) != 0, (w->style & ES_MULTILINE) != 0};
+    switch (m) {
+    case WM_CREATE:
+        return e.onCreate();
+    case WM_GETDLGCODE:
+        return e.onGetDlgCode();
+    case WM_SETTEXT:
+        return e.onSetText(reinterpret_cast<const char*>(lParam));
+    case WM_CHAR:
+        return e.onChar(char(wParam));
+    case WM_KEYDOWN:
+        return e.onKeyDown(wParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        return e.onLButtonDown(m == WM_LBUTTONDBLCLK, wParam, lParam);
+    case WM_MOUSEMOVE:
+        return e.onMouseMove(lParam);
+    case WM_LBUTTONUP:
+        return e.onLButtonUp();
+    case WM_CAPTURECHANGED:
+        s.tracking = false;
+        return 0;
+    case WM_SETFOCUS:
+        return e.onFocus(EN_SETFOCUS);
+    case WM_KILLFOCUS:
+        return e.onFocus(EN_KILLFOCUS);
+    case WM_ENABLE:
+        e.redraw();
+        return 0;
+    case EM_GETSEL:
+        return e.onGetSel(wParam, lParam);
+    case EM_SETSEL:
+        return e.onSetSel(int(wParam), int(lParam));
     case EM_REPLACESEL: {
         const char* t = reinterpret_cast<const char*>(lParam);
-        replaceSelection(hwnd, *w, s, t ? t : "", true, wParam != 0);
+        e.replaceSelection(t ? t : "", true, wParam != 0);
         return 0;
     }
     case EM_LIMITTEXT:
@@ -349,21 +572,10 @@ LRESULT editProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
         return 0;
     case EM_GETLIMITTEXT:
         return LRESULT(limitOf(*w, s));
-    case EM_SETREADONLY: {
-        {
-            std::lock_guard lock(windowLock());
-            if (wParam)
-                w->style |= ES_READONLY;
-            else
-                w->style &= ~ES_READONLY;
-        }
-        invalidateWindow(*w, nullptr, true, false, false);
-        return TRUE;
-    }
+    case EM_SETREADONLY:
+        return e.onSetReadOnly(wParam != 0);
     case EM_SETPASSWORDCHAR:
-        s.password = char(wParam);
-        invalidateWindow(*w, nullptr, true, false, false);
-        return 0;
+        return e.onSetPasswordChar(char(wParam));
     case EM_GETPASSWORDCHAR:
         return LRESULT(static_cast<unsigned char>(s.password));
     case EM_GETMODIFY:
@@ -372,77 +584,35 @@ LRESULT editProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
         s.modified = wParam != 0;
         return 0;
     case EM_GETLINECOUNT:
-        return multi ? LRESULT(lines(windowText(*w)).size()) : 1;
-    case EM_LINEINDEX: {
-        std::string t = windowText(*w);
-        auto ls = lines(t);
-        int li = int(wParam) == -1 ? lineOf(t, s.caret) : int(wParam);
-        return li >= 0 && li < int(ls.size()) ? ls[size_t(li)].first : -1;
-    }
-    case EM_LINELENGTH: {
-        std::string t = windowText(*w);
-        auto ls = lines(t);
-        int index = int(wParam);
-        int li = index == -1 ? lineOf(t, s.caret) : lineOf(t, index);
-        return ls[size_t(li)].second;
-    }
-    case EM_LINEFROMCHAR: {
-        std::string t = windowText(*w);
-        return lineOf(t, int(wParam) == -1 ? s.caret : int(wParam));
-    }
-    case EM_GETLINE: {
-        std::string t = windowText(*w);
-        auto ls = lines(t);
-        char* buf = reinterpret_cast<char*>(lParam);
-        if (!buf || int(wParam) < 0 || int(wParam) >= int(ls.size()))
-            return 0;
-        WORD max = *reinterpret_cast<WORD*>(buf);
-        int n = std::min<int>(max, ls[size_t(wParam)].second);
-        std::memcpy(buf, t.data() + ls[size_t(wParam)].first, size_t(n));
-        return n;
-    }
+        return e.multi ? LRESULT(lines(windowText(*w)).size()) : 1;
+    case EM_LINEINDEX:
+        return e.onLineIndex(int(wParam));
+    case EM_LINELENGTH:
+        return e.onLineLength(int(wParam));
+    case EM_LINEFROMCHAR:
+        return e.onLineFromChar(int(wParam));
+    case EM_GETLINE:
+        return e.onGetLine(wParam, reinterpret_cast<char*>(lParam));
     case EM_CANUNDO:
         return s.canUndo ? TRUE : FALSE;
     case EM_UNDO:
-    case WM_UNDO: {
-        if (!s.canUndo)
-            return FALSE;
-        std::string now = windowText(*w);
-        setText(*w, s.undo);
-        s.undo = now;
-        s.anchor = s.caret = int(windowText(*w).size());
-        changed(hwnd, *w, s, true);
-        return TRUE;
-    }
+    case WM_UNDO:
+        return e.onUndo();
     case EM_EMPTYUNDOBUFFER:
         s.canUndo = false;
         return 0;
     case EM_SETMARGINS:
         return 0;
     case EM_GETRECT:
-        if (lParam) {
-            RECT c = clientOf(hwnd);
-            *reinterpret_cast<RECT*>(lParam) =
-                RECT{c.left + 1, c.top + 1, c.right - 1, c.bottom - 1};
-        }
-        return 0;
+        return e.onGetRect(reinterpret_cast<RECT*>(lParam));
     case WM_COPY:
-        if (!s.password && s.end() > s.start())
-            clipboard() = windowText(*w).substr(size_t(s.start()), size_t(s.end() - s.start()));
-        return 0;
+        return e.onCopy();
     case WM_CUT:
-        SendMessage(hwnd, WM_COPY, 0, 0);
-        if (!readOnly)
-            replaceSelection(hwnd, *w, s, "", true, true);
-        return 0;
+        return e.onCut();
     case WM_CLEAR:
-        if (!readOnly)
-            replaceSelection(hwnd, *w, s, "", true, true);
-        return 0;
+        return e.onClear();
     case WM_PASTE:
-        if (!readOnly)
-            replaceSelection(hwnd, *w, s, clipboard(), true, true);
-        return 0;
+        return e.onPaste();
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
@@ -454,96 +624,3 @@ LRESULT editProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
 }
 
 } // namespace ionwright::detail
-
-CEdit::CEdit() = default;
-CEdit::~CEdit() = default;
-BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return CWnd::Create("Edit", "", style, rect, parent, id);
-}
-BOOL CEdit::CanUndo() const {
-    return BOOL(SendMessage(EM_CANUNDO));
-}
-int CEdit::GetLineCount() const {
-    return int(SendMessage(EM_GETLINECOUNT));
-}
-BOOL CEdit::GetModify() const {
-    return BOOL(SendMessage(EM_GETMODIFY));
-}
-void CEdit::SetModify(BOOL modified) {
-    SendMessage(EM_SETMODIFY, WPARAM(modified));
-}
-void CEdit::GetRect(LPRECT rect) const {
-    SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(rect));
-}
-DWORD CEdit::GetSel() const {
-    return DWORD(SendMessage(EM_GETSEL));
-}
-void CEdit::GetSel(int& start, int& end) const {
-    DWORD a = 0, b = 0;
-    SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
-    start = int(a);
-    end = int(b);
-}
-void CEdit::SetSel(DWORD selection, BOOL) {
-    SendMessage(EM_SETSEL, WPARAM(short(LOWORD(selection))), LPARAM(short(HIWORD(selection))));
-}
-void CEdit::SetSel(int start, int end, BOOL) {
-    SendMessage(EM_SETSEL, WPARAM(start), LPARAM(end));
-}
-void CEdit::ReplaceSel(LPCSTR text, BOOL canUndo) {
-    SendMessage(EM_REPLACESEL, WPARAM(canUndo), reinterpret_cast<LPARAM>(text));
-}
-void CEdit::SetLimitText(UINT max) {
-    SendMessage(EM_LIMITTEXT, max);
-}
-void CEdit::LimitText(int chars) {
-    SendMessage(EM_LIMITTEXT, WPARAM(chars));
-}
-UINT CEdit::GetLimitText() const {
-    return UINT(SendMessage(EM_GETLIMITTEXT));
-}
-BOOL CEdit::SetReadOnly(BOOL readOnly) {
-    return BOOL(SendMessage(EM_SETREADONLY, WPARAM(readOnly)));
-}
-void CEdit::SetPasswordChar(char ch) {
-    SendMessage(EM_SETPASSWORDCHAR, WPARAM(static_cast<unsigned char>(ch)));
-}
-char CEdit::GetPasswordChar() const {
-    return char(SendMessage(EM_GETPASSWORDCHAR));
-}
-int CEdit::GetLine(int index, LPSTR buffer, int maxLength) const {
-    if (!buffer || maxLength < 2)
-        return 0;
-    *reinterpret_cast<WORD*>(buffer) = WORD(maxLength);
-    return int(SendMessage(EM_GETLINE, WPARAM(index), reinterpret_cast<LPARAM>(buffer)));
-}
-int CEdit::LineIndex(int line) const {
-    return int(SendMessage(EM_LINEINDEX, WPARAM(line)));
-}
-int CEdit::LineLength(int line) const {
-    return int(SendMessage(EM_LINELENGTH, WPARAM(line)));
-}
-int CEdit::LineFromChar(int index) const {
-    return int(SendMessage(EM_LINEFROMCHAR, WPARAM(index)));
-}
-void CEdit::SetMargins(UINT left, UINT right) {
-    SendMessage(EM_SETMARGINS, 3, MAKELPARAM(WORD(left), WORD(right)));
-}
-BOOL CEdit::Undo() {
-    return BOOL(SendMessage(EM_UNDO));
-}
-void CEdit::EmptyUndoBuffer() {
-    SendMessage(EM_EMPTYUNDOBUFFER);
-}
-void CEdit::Clear() {
-    SendMessage(WM_CLEAR);
-}
-void CEdit::Copy() {
-    SendMessage(WM_COPY);
-}
-void CEdit::Cut() {
-    SendMessage(WM_CUT);
-}
-void CEdit::Paste() {
-    SendMessage(WM_PASTE);
-}

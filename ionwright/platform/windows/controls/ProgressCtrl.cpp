@@ -1,85 +1,142 @@
-// Progress bars.
-#include <ionwright/platform/windows/framework/ProgressCtrl.h>
+// The progress bar class: range, position and step (PBM_*), its colours, and the bar drawn in
+// chunks or smooth, across or upwards.
+#include <ionwright/platform/gdi/DC.h>
 #include <ionwright/platform/windows/controls/detail/Controls.h>
 
 #include <algorithm>
 
-using namespace ionwright::detail;
-
-IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
-
 namespace ionwright::detail {
+
+namespace {
+
+struct ProgressState : ControlState {
+    int lower = 0;
+    int upper = 100;
+    int pos = 0;
+    int step = 10;
+    COLORREF bar = COLORREF(-1); // CLR_DEFAULT
+    COLORREF back = COLORREF(-1);
+};
+
 ProgressState& progressState(Window& w) {
     return controlState<ProgressState>(w);
 }
 
-LRESULT progressProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
+void paintProgress(HWND hwnd, HDC hdc) {
     auto w = findWindow(hwnd);
     if (!w)
-        return 0;
+        return;
+    CDC& dc = dcOf(hdc);
     auto& s = progressState(*w);
-    auto setPos = [&](int p) {
+    RECT r = clientOf(hwnd);
+    dc.FillSolidRect(&r, s.back == COLORREF(-1) ? GetSysColor(COLOR_BTNFACE) : s.back);
+    int lo = std::min(s.lower, s.upper), hi = std::max(s.lower, s.upper);
+    if (hi <= lo)
+        return;
+    bool vertical = styleOf(hwnd) & PBS_VERTICAL;
+    RECT in = r;
+    InflateRect(&in, -1, -1);
+    int len = vertical ? in.bottom - in.top : in.right - in.left;
+    int fill = int(int64_t(len) * (s.pos - lo) / (hi - lo));
+    COLORREF bar = s.bar == COLORREF(-1) ? GetSysColor(COLOR_HIGHLIGHT) : s.bar;
+    if (styleOf(hwnd) & PBS_SMOOTH) {
+        if (vertical)
+            dc.FillSolidRect(in.left, in.bottom - fill, in.right - in.left, fill, bar);
+        else
+            dc.FillSolidRect(in.left, in.top, fill, in.bottom - in.top, bar);
+        return;
+    }
+    int across = vertical ? in.right - in.left : in.bottom - in.top;
+    int chunk = std::max(2, across * 2 / 3);
+    for (int at = 0; at < fill; at += chunk + 2) {
+        int n = std::min(chunk, len - at);
+        if (n <= 0)
+            break;
+        if (vertical)
+            dc.FillSolidRect(in.left, in.bottom - at - n, in.right - in.left, n, bar);
+        else
+            dc.FillSolidRect(in.left + at, in.top, n, in.bottom - in.top, bar);
+    }
+}
+
+struct Progress {
+    Window& w;
+    ProgressState& s;
+
+    void redraw() { invalidateWindow(w, nullptr, true, false, false); }
+
+    // Keeps the position inside the range; answers the old position.
+    int setPos(int p) {
         int old = s.pos;
         s.pos = std::clamp(p, std::min(s.lower, s.upper), std::max(s.lower, s.upper));
         if (s.pos != old)
-            invalidateWindow(*w, nullptr, true, false, false);
-        return old;
-    };
-    switch (m) {
-    case PBM_SETRANGE: {
-        LRESULT old = MAKELRESULT(WORD(s.lower), WORD(s.upper));
-        s.lower = int(short(LOWORD(lParam)));
-        s.upper = int(short(HIWORD(lParam)));
-        setPos(s.pos);
-        invalidateWindow(*w, nullptr, true, false, false);
+            redraw();
         return old;
     }
-    case PBM_SETRANGE32: {
+    LRESULT setRange(int lower, int upper) {
         LRESULT old = MAKELRESULT(WORD(s.lower), WORD(s.upper));
-        s.lower = int(wParam);
-        s.upper = int(lParam);
+        s.lower = lower;
+        s.upper = upper;
         setPos(s.pos);
-        invalidateWindow(*w, nullptr, true, false, false);
+        redraw();
         return old;
     }
-    case PBM_GETRANGE: {
+    LRESULT onGetRange(bool low, LPARAM lParam) const {
         struct Range {
             int low, high;
         };
         if (auto* r = reinterpret_cast<Range*>(lParam))
             *r = Range{s.lower, s.upper};
-        return wParam ? s.lower : s.upper;
+        return low ? s.lower : s.upper;
     }
-    case PBM_SETPOS:
-        return setPos(int(wParam));
-    case PBM_GETPOS:
-        return s.pos;
-    case PBM_DELTAPOS:
-        return setPos(s.pos + int(wParam));
-    case PBM_SETSTEP: {
+    LRESULT onSetStep(int step) {
         int old = s.step;
-        s.step = int(wParam);
+        s.step = step;
         return old;
     }
-    case PBM_STEPIT: {
+    LRESULT onStepIt() {
         int next = s.pos + s.step;
         // Stepping past the end starts again from the beginning.
         if (next > std::max(s.lower, s.upper))
             next = std::min(s.lower, s.upper) + (next - std::max(s.lower, s.upper));
         return setPos(next);
     }
-    case PBM_SETBARCOLOR: {
-        COLORREF old = s.bar;
-        s.bar = COLORREF(lParam);
-        invalidateWindow(*w, nullptr, true, false, false);
+    LRESULT setColour(COLORREF& which, LPARAM colour) {
+        COLORREF old = which;
+        which = COLORREF(colour);
+        redraw();
         return LRESULT(old);
     }
-    case PBM_SETBKCOLOR: {
-        COLORREF old = s.back;
-        s.back = COLORREF(lParam);
-        invalidateWindow(*w, nullptr, true, false, false);
-        return LRESULT(old);
-    }
+};
+
+} // namespace
+
+LRESULT progressProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
+    auto w = findWindow(hwnd);
+    if (!w)
+        return 0;
+    Progress p{*w, progressState(*w)};
+    switch (m) {
+    case PBM_SETRANGE:
+        return p.setRange(int(short(LOWORD(lParam))), int(short(HIWORD(lParam))));
+    case PBM_SETRANGE32:
+        return p.setRange(int(wParam), int(lParam));
+    case PBM_GETRANGE:
+        return p.onGetRange(wParam != 0, lParam);
+    case PBM_SETPOS:
+        return p.setPos(int(wParam));
+    case PBM_GETPOS:
+        return p.s.pos;
+    case PBM_DELTAPOS:
+        return p.setPos(p.s.pos + int(wParam));
+    case PBM_SETSTEP:
+        return p.onSetStep(int(wParam));
+    case PBM_STEPIT:
+        return p.onStepIt();
+    case PBM_SETBARCOLOR:
+        return p.setColour(p.s.bar, lParam);
+    case PBM_SETBKCOLOR:
+        return p.setColour(p.s.back, lParam);
     case WM_NCHITTEST:
         return HTTRANSPARENT;
     case WM_ERASEBKGND:
@@ -91,41 +148,5 @@ LRESULT progressProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd, m, wParam, lParam);
     }
 }
-} // namespace ionwright::detail
 
-CProgressCtrl::CProgressCtrl() = default;
-CProgressCtrl::~CProgressCtrl() = default;
-BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return CWnd::Create("msctls_progress32", "", style, rect, parent, id);
-}
-void CProgressCtrl::SetRange(short lower, short upper) {
-    SendMessage(PBM_SETRANGE, 0, MAKELPARAM(WORD(lower), WORD(upper)));
-}
-void CProgressCtrl::SetRange32(int lower, int upper) {
-    SendMessage(PBM_SETRANGE32, WPARAM(lower), LPARAM(upper));
-}
-void CProgressCtrl::GetRange(int& lower, int& upper) const {
-    lower = int(SendMessage(PBM_GETRANGE, TRUE));
-    upper = int(SendMessage(PBM_GETRANGE, FALSE));
-}
-int CProgressCtrl::GetPos() const {
-    return int(SendMessage(PBM_GETPOS));
-}
-int CProgressCtrl::SetPos(int pos) {
-    return int(SendMessage(PBM_SETPOS, WPARAM(pos)));
-}
-int CProgressCtrl::OffsetPos(int delta) {
-    return int(SendMessage(PBM_DELTAPOS, WPARAM(delta)));
-}
-int CProgressCtrl::SetStep(int step) {
-    return int(SendMessage(PBM_SETSTEP, WPARAM(step)));
-}
-int CProgressCtrl::StepIt() {
-    return int(SendMessage(PBM_STEPIT));
-}
-COLORREF CProgressCtrl::SetBarColor(COLORREF color) {
-    return COLORREF(SendMessage(PBM_SETBARCOLOR, 0, LPARAM(color)));
-}
-COLORREF CProgressCtrl::SetBkColor(COLORREF color) {
-    return COLORREF(SendMessage(PBM_SETBKCOLOR, 0, LPARAM(color)));
-}
+} // namespace ionwright::detail

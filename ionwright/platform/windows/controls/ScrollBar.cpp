@@ -1,25 +1,31 @@
-// Scroll-bar controls: range, position and page (SBM_*), and the mouse on arrows, track and
-// thumb, reported to the parent as WM_HSCROLL / WM_VSCROLL.
-#include <ionwright/platform/windows/framework/ScrollBar.h>
+// The scroll-bar class: range, position and page (SBM_*), the mouse on arrows, track and thumb
+// and the keys, reported to the parent as WM_HSCROLL / WM_VSCROLL. The bar is drawn as a
+// window's own scroll bars are.
 #include <ionwright/platform/windows/controls/detail/Controls.h>
 
 #include <algorithm>
 
-using namespace ionwright::detail;
-
-IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
-
-namespace ionwright {
-CScrollBar* scrollBarFromHandle(HWND h) {
-    return h ? static_cast<CScrollBar*>(CWnd::FromHandle(h)) : nullptr;
-}
-} // namespace ionwright
-
 namespace ionwright::detail {
+
+namespace {
+
+struct ScrollState : ControlState, ScrollBarLook {
+    int dragOffset = 0;
+};
 
 ScrollState& scrollState(Window& w) {
     return controlState<ScrollState>(w);
 }
+
+// Geometry along the bar: arrow size, thumb start and length, in pixels.
+struct ScrollGeometry {
+    bool vertical;
+    int length;
+    int arrow;
+    int thumbStart;
+    int thumbLength;
+    bool thumb; // room for a thumb
+};
 
 ScrollGeometry scrollGeometry(HWND hwnd, const ScrollState& s) {
     RECT c = clientOf(hwnd);
@@ -40,10 +46,6 @@ ScrollGeometry scrollGeometry(HWND hwnd, const ScrollState& s) {
     g.thumbStart = g.arrow + int(int64_t(track - g.thumbLength) * (s.si.nPos - s.si.nMin) / span);
     return g;
 }
-
-} // namespace ionwright::detail
-
-namespace {
 
 int clampPos(const SCROLLINFO& si, int pos) {
     int maxPos = si.nMax - std::max<int>(int(si.nPage) - 1, 0);
@@ -79,50 +81,49 @@ void pressAction(HWND hwnd, int part) {
     }
 }
 
-} // namespace
-
-namespace ionwright::detail {
-
-LRESULT scrollBarProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
+void paintScrollBar(HWND hwnd, HDC hdc) {
     auto w = findWindow(hwnd);
     if (!w)
-        return 0;
-    auto& s = scrollState(*w);
-    auto redraw = [&](bool on) {
+        return;
+    CDC& dc = dcOf(hdc);
+    controlColor(hwnd, WM_CTLCOLORSCROLLBAR, hdc);
+    paintScrollBarOn(dc, clientOf(hwnd), (styleOf(hwnd) & SBS_VERT) != 0, scrollState(*w),
+                     !(styleOf(hwnd) & WS_DISABLED));
+}
+
+struct ScrollBar {
+    HWND hwnd;
+    Window& w;
+    ScrollState& s;
+
+    void redraw(bool on) {
         if (on)
-            invalidateWindow(*w, nullptr, true, false, false);
-    };
-    switch (m) {
-    case SBM_SETPOS: {
+            invalidateWindow(w, nullptr, true, false, false);
+    }
+
+    LRESULT onSetPos(int pos, bool redrawNow) {
         int old = s.si.nPos;
-        s.si.nPos = clampPos(s.si, int(wParam));
+        s.si.nPos = clampPos(s.si, pos);
         if (s.si.nPos != old)
-            redraw(lParam != 0);
+            redraw(redrawNow);
         return old;
     }
-    case SBM_GETPOS:
-        return s.si.nPos;
-    case SBM_SETRANGE:
-    case SBM_SETRANGEREDRAW: {
+    LRESULT onSetRange(int low, int high, bool redrawNow) {
         int old = s.si.nPos;
-        s.si.nMin = int(wParam);
-        s.si.nMax = int(lParam);
+        s.si.nMin = low;
+        s.si.nMax = high;
         s.si.nPos = clampPos(s.si, s.si.nPos);
-        redraw(m == SBM_SETRANGEREDRAW);
+        redraw(redrawNow);
         return old;
     }
-    case SBM_GETRANGE:
-        if (wParam)
-            *reinterpret_cast<int*>(wParam) = s.si.nMin;
-        if (lParam)
-            *reinterpret_cast<int*>(lParam) = s.si.nMax;
+    LRESULT onGetRange(int* low, int* high) const {
+        if (low)
+            *low = s.si.nMin;
+        if (high)
+            *high = s.si.nMax;
         return 0;
-    case SBM_ENABLE_ARROWS:
-        s.arrows = UINT(wParam);
-        redraw(true);
-        return TRUE;
-    case SBM_SETSCROLLINFO: {
-        auto* in = reinterpret_cast<const SCROLLINFO*>(lParam);
+    }
+    LRESULT onSetScrollInfo(const SCROLLINFO* in, bool redrawNow) {
         if (!in)
             return s.si.nPos;
         if (in->fMask & SIF_RANGE) {
@@ -134,11 +135,10 @@ LRESULT scrollBarProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
         if (in->fMask & SIF_POS)
             s.si.nPos = in->nPos;
         s.si.nPos = clampPos(s.si, s.si.nPos);
-        redraw(wParam != 0);
+        redraw(redrawNow);
         return s.si.nPos;
     }
-    case SBM_GETSCROLLINFO: {
-        auto* out = reinterpret_cast<SCROLLINFO*>(lParam);
+    LRESULT onGetScrollInfo(SCROLLINFO* out) const {
         if (!out)
             return FALSE;
         if (out->fMask & SIF_RANGE) {
@@ -153,8 +153,8 @@ LRESULT scrollBarProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
             out->nTrackPos = s.pressed == 5 ? s.dragPos : s.si.nPos;
         return TRUE;
     }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
+    // Which part the press is on; the arrows, pages and thumb each their own way.
+    LRESULT onLButtonDown(LPARAM lParam) {
         ScrollGeometry g = scrollGeometry(hwnd, s);
         int at = g.vertical ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
         if (at < g.arrow)
@@ -186,36 +186,38 @@ LRESULT scrollBarProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
             SetTimer(hwnd, kRepeatTimer, 400, nullptr);
         return 0;
     }
-    case WM_TIMER:
-        if (wParam == kRepeatTimer && s.pressed && s.pressed != 5) {
+    // A held arrow or page repeats, faster after the first delay.
+    LRESULT onTimer(WPARAM id) {
+        if (id == kRepeatTimer && s.pressed && s.pressed != 5) {
             SetTimer(hwnd, kRepeatTimer, 100, nullptr);
             pressAction(hwnd, s.pressed);
         }
         return 0;
-    case WM_MOUSEMOVE:
-        if (s.pressed == 5) {
-            ScrollGeometry g = scrollGeometry(hwnd, s);
-            int at = g.vertical ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
-            int track = g.length - 2 * g.arrow - g.thumbLength;
-            int maxPos = s.si.nMax - std::max<int>(int(s.si.nPage) - 1, 0);
-            int pos = track > 0 ? s.si.nMin + int(int64_t(at - s.dragOffset - g.arrow) *
-                                                  (maxPos - s.si.nMin) / track)
-                                : s.si.nMin;
-            pos = clampPos(s.si, pos);
-            if (pos != s.dragPos) {
-                s.dragPos = pos;
-                report(hwnd, SB_THUMBTRACK, pos);
-            }
+    }
+    LRESULT onMouseMove(LPARAM lParam) {
+        if (s.pressed != 5)
+            return 0;
+        ScrollGeometry g = scrollGeometry(hwnd, s);
+        int at = g.vertical ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
+        int track = g.length - 2 * g.arrow - g.thumbLength;
+        int maxPos = s.si.nMax - std::max<int>(int(s.si.nPage) - 1, 0);
+        int pos = track > 0 ? s.si.nMin + int(int64_t(at - s.dragOffset - g.arrow) *
+                                              (maxPos - s.si.nMin) / track)
+                            : s.si.nMin;
+        pos = clampPos(s.si, pos);
+        if (pos != s.dragPos) {
+            s.dragPos = pos;
+            report(hwnd, SB_THUMBTRACK, pos);
         }
         return 0;
-    case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED: {
+    }
+    LRESULT onRelease(bool buttonUp) {
         if (!s.pressed)
             return 0;
         int part = s.pressed;
         s.pressed = 0;
         KillTimer(hwnd, kRepeatTimer);
-        if (m == WM_LBUTTONUP && GetCapture() == hwnd)
+        if (buttonUp && GetCapture() == hwnd)
             ReleaseCapture();
         if (part == 5)
             report(hwnd, SB_THUMBPOSITION, s.dragPos);
@@ -223,8 +225,8 @@ LRESULT scrollBarProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
         redraw(true);
         return 0;
     }
-    case WM_KEYDOWN:
-        switch (wParam) {
+    LRESULT onKeyDown(WPARAM key) {
+        switch (key) {
         case VK_LEFT:
         case VK_UP:
             report(hwnd, SB_LINEUP);
@@ -250,10 +252,50 @@ LRESULT scrollBarProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
         }
         report(hwnd, SB_ENDSCROLL);
         return 0;
+    }
+};
+
+} // namespace
+
+LRESULT scrollBarProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
+    auto w = findWindow(hwnd);
+    if (!w)
+        return 0;
+    ScrollBar b{hwnd, *w, scrollState(*w)};
+    switch (m) {
+    case SBM_SETPOS:
+        return b.onSetPos(int(wParam), lParam != 0);
+    case SBM_GETPOS:
+        return b.s.si.nPos;
+    case SBM_SETRANGE:
+    case SBM_SETRANGEREDRAW:
+        return b.onSetRange(int(wParam), int(lParam), m == SBM_SETRANGEREDRAW);
+    case SBM_GETRANGE:
+        return b.onGetRange(reinterpret_cast<int*>(wParam), reinterpret_cast<int*>(lParam));
+    case SBM_ENABLE_ARROWS:
+        b.s.arrows = UINT(wParam);
+        b.redraw(true);
+        return TRUE;
+    case SBM_SETSCROLLINFO:
+        return b.onSetScrollInfo(reinterpret_cast<const SCROLLINFO*>(lParam), wParam != 0);
+    case SBM_GETSCROLLINFO:
+        return b.onGetScrollInfo(reinterpret_cast<SCROLLINFO*>(lParam));
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        return b.onLButtonDown(lParam);
+    case WM_TIMER:
+        return b.onTimer(wParam);
+    case WM_MOUSEMOVE:
+        return b.onMouseMove(lParam);
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        return b.onRelease(m == WM_LBUTTONUP);
+    case WM_KEYDOWN:
+        return b.onKeyDown(wParam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
     case WM_ENABLE:
-        redraw(true);
+        b.redraw(true);
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -266,42 +308,3 @@ LRESULT scrollBarProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
 }
 
 } // namespace ionwright::detail
-
-CScrollBar::CScrollBar() = default;
-CScrollBar::~CScrollBar() = default;
-BOOL CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return CWnd::Create("ScrollBar", "", style, rect, parent, id);
-}
-int CScrollBar::GetScrollPos() const {
-    return int(SendMessage(SBM_GETPOS));
-}
-int CScrollBar::SetScrollPos(int pos, BOOL redraw) {
-    return int(SendMessage(SBM_SETPOS, WPARAM(pos), LPARAM(redraw)));
-}
-void CScrollBar::GetScrollRange(LPINT minPos, LPINT maxPos) const {
-    SendMessage(SBM_GETRANGE, reinterpret_cast<WPARAM>(minPos), reinterpret_cast<LPARAM>(maxPos));
-}
-void CScrollBar::SetScrollRange(int minPos, int maxPos, BOOL redraw) {
-    SendMessage(redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, WPARAM(minPos), LPARAM(maxPos));
-}
-void CScrollBar::ShowScrollBar(BOOL show) {
-    ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-BOOL CScrollBar::EnableScrollBar(UINT arrows) {
-    return BOOL(SendMessage(SBM_ENABLE_ARROWS, arrows));
-}
-BOOL CScrollBar::SetScrollInfo(LPSCROLLINFO info, BOOL redraw) {
-    SendMessage(SBM_SETSCROLLINFO, WPARAM(redraw), reinterpret_cast<LPARAM>(info));
-    return TRUE;
-}
-BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO info, UINT mask) {
-    if (!info)
-        return FALSE;
-    info->fMask = mask;
-    return BOOL(SendMessage(SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
-}
-int CScrollBar::GetScrollLimit() {
-    SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
-    GetScrollInfo(&si, SIF_RANGE | SIF_PAGE);
-    return si.nMax - std::max<int>(int(si.nPage) - 1, 0);
-}

@@ -1,50 +1,148 @@
-// Static controls: text, frames, rectangles and etched lines.
-#include <ionwright/platform/windows/framework/Static.h>
+// The static class: text, frames, rectangles and etched lines; clicks reach the parent only
+// with SS_NOTIFY.
+#include <ionwright/platform/gdi/DC.h>
 #include <ionwright/platform/windows/controls/detail/Controls.h>
 
-using namespace ionwright::detail;
-
-IMPLEMENT_DYNAMIC(CStatic, CWnd)
+namespace ionwright::detail {
 
 namespace {
-constexpr UINT STM_SETICON = 0x0170;
-constexpr UINT STM_GETICON = 0x0171;
-constexpr UINT STM_SETIMAGE = 0x0172;
-constexpr UINT STM_GETIMAGE = 0x0173;
+
 struct StaticState : ControlState {
     HICON icon = nullptr;
 };
-} // namespace
 
-namespace ionwright::detail {
+// The style's text format for DrawText.
+UINT textFormat(DWORD style) {
+    UINT fmt = DT_EXPANDTABS;
+    switch (style & SS_TYPEMASK) {
+    case SS_CENTER:
+        fmt |= DT_CENTER | DT_WORDBREAK;
+        break;
+    case SS_RIGHT:
+        fmt |= DT_RIGHT | DT_WORDBREAK;
+        break;
+    case SS_SIMPLE:
+        fmt |= DT_LEFT | DT_SINGLELINE;
+        break;
+    case SS_LEFTNOWORDWRAP:
+        fmt |= DT_LEFT;
+        break;
+    default:
+        fmt |= DT_LEFT | DT_WORDBREAK;
+        break;
+    }
+    if (style & SS_NOPREFIX)
+        fmt |= DT_NOPREFIX;
+    if (style & SS_CENTERIMAGE)
+        fmt = (fmt & ~DT_WORDBREAK) | DT_VCENTER | DT_SINGLELINE;
+    if (style & SS_ENDELLIPSIS)
+        fmt |= DT_END_ELLIPSIS;
+    return fmt;
+}
+
+// Rectangles, frames and etched lines; false for the types that show text or an image.
+bool paintShape(CDC& dc, DWORD type, RECT r) {
+    switch (type) {
+    case SS_BLACKRECT:
+        dc.FillSolidRect(&r, GetSysColor(COLOR_WINDOWFRAME));
+        return true;
+    case SS_GRAYRECT:
+        dc.FillSolidRect(&r, GetSysColor(COLOR_BTNSHADOW));
+        return true;
+    case SS_WHITERECT:
+        dc.FillSolidRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT));
+        return true;
+    case SS_BLACKFRAME:
+        drawFrame(dc, r, GetSysColor(COLOR_WINDOWFRAME));
+        return true;
+    case SS_GRAYFRAME:
+        drawFrame(dc, r, GetSysColor(COLOR_BTNSHADOW));
+        return true;
+    case SS_WHITEFRAME:
+        drawFrame(dc, r, GetSysColor(COLOR_BTNHIGHLIGHT));
+        return true;
+    case SS_ETCHEDHORZ: {
+        RECT e{r.left, r.top, r.right, r.top + 2};
+        dc.DrawEdge(&e, EDGE_ETCHED, BF_TOP);
+        return true;
+    }
+    case SS_ETCHEDVERT: {
+        RECT e{r.left, r.top, r.left + 2, r.bottom};
+        dc.DrawEdge(&e, EDGE_ETCHED, BF_LEFT);
+        return true;
+    }
+    case SS_ETCHEDFRAME:
+        dc.DrawEdge(&r, EDGE_ETCHED, BF_RECT);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void paintStatic(HWND hwnd, HDC hdc) {
+    auto w = findWindow(hwnd);
+    if (!w)
+        return;
+    CDC& dc = dcOf(hdc);
+    DWORD style = styleOf(hwnd);
+    DWORD type = style & SS_TYPEMASK;
+    RECT r = clientOf(hwnd);
+    bool enabled = !(style & WS_DISABLED);
+    HBRUSH bg = controlColor(hwnd, WM_CTLCOLORSTATIC, hdc);
+    if (paintShape(dc, type, r))
+        return;
+    fillWith(dc, r, bg);
+    if (type == SS_ICON || type == SS_BITMAP || type == SS_OWNERDRAW)
+        return;
+    drawText(dc, windowText(*w), r, textFormat(style), enabled);
+    if (style & SS_SUNKEN)
+        dc.DrawEdge(&r, BDR_SUNKENOUTER, BF_RECT);
+}
+
+struct Static {
+    HWND hwnd;
+    Window& w;
+
+    bool notifies() const { return w.style & SS_NOTIFY; }
+    LRESULT onNcHitTest(UINT m, WPARAM wParam, LPARAM lParam) const {
+        if (!notifies())
+            return HTTRANSPARENT;
+        return DefWindowProc(hwnd, m, wParam, lParam);
+    }
+    LRESULT onClick(UINT code) const {
+        if (notifies())
+            notifyCommand(hwnd, code);
+        return 0;
+    }
+    LRESULT onSetImage(HICON icon) {
+        auto& s = controlState<StaticState>(w);
+        HICON old = s.icon;
+        s.icon = icon;
+        invalidateWindow(w, nullptr, true, false, false);
+        return reinterpret_cast<LRESULT>(old);
+    }
+};
+
+} // namespace
 
 LRESULT staticProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
     auto w = findWindow(hwnd);
     if (!w)
         return 0;
+    Static s{hwnd, *w};
     switch (m) {
     case WM_NCHITTEST:
-        if (!(w->style & SS_NOTIFY))
-            return HTTRANSPARENT;
-        return DefWindowProc(hwnd, m, wParam, lParam);
+        return s.onNcHitTest(m, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_LBUTTONDOWN:
-        if (w->style & SS_NOTIFY)
-            notifyCommand(hwnd, STN_CLICKED);
-        return 0;
+        return s.onClick(STN_CLICKED);
     case WM_LBUTTONDBLCLK:
-        if (w->style & SS_NOTIFY)
-            notifyCommand(hwnd, STN_DBLCLK);
-        return 0;
+        return s.onClick(STN_DBLCLK);
     case STM_SETICON:
-    case STM_SETIMAGE: {
-        auto& s = controlState<StaticState>(*w);
-        HICON old = s.icon;
-        s.icon = reinterpret_cast<HICON>(m == STM_SETICON ? wParam : WPARAM(lParam));
-        invalidateWindow(*w, nullptr, true, false, false);
-        return reinterpret_cast<LRESULT>(old);
-    }
+        return s.onSetImage(reinterpret_cast<HICON>(wParam));
+    case STM_SETIMAGE:
+        return s.onSetImage(reinterpret_cast<HICON>(lParam));
     case STM_GETICON:
     case STM_GETIMAGE:
         return reinterpret_cast<LRESULT>(controlState<StaticState>(*w).icon);
@@ -61,31 +159,4 @@ LRESULT staticProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-} // namespace ionwright::detail
-
-CStatic::CStatic() = default;
-CStatic::~CStatic() = default;
-BOOL CStatic::Create(LPCSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return CWnd::Create("Static", text, style, rect, parent, id);
-}
-HICON CStatic::SetIcon(HICON icon) {
-    return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(icon)));
-}
-HICON CStatic::GetIcon() const {
-    return reinterpret_cast<HICON>(SendMessage(STM_GETICON));
-}
-
-namespace ionwright::detail {
-// The stand-in for a control whose class is not registered: an outline with the class name.
-LRESULT missingClassProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
-    if (m == WM_NCHITTEST)
-        return HTTRANSPARENT;
-    if (m == WM_ERASEBKGND)
-        return 1;
-    if (m == WM_PAINT) {
-        paintWith(hwnd, paintMissingClass);
-        return 0;
-    }
-    return DefWindowProc(hwnd, m, wParam, lParam);
-}
 } // namespace ionwright::detail

@@ -1,16 +1,31 @@
-// Tab controls: one row of tabs with text; the selection changes by click or arrow keys with
-// TCN_SELCHANGING (which the parent may refuse) and TCN_SELCHANGE.
-#include <ionwright/platform/windows/framework/TabCtrl.h>
+// The tab control class: one row of tabs with text; the selection changes by click or arrow
+// keys with TCN_SELCHANGING (which the parent may refuse) and TCN_SELCHANGE. The selected tab
+// is drawn raised above the others.
+#include <ionwright/platform/gdi/DC.h>
 #include <ionwright/platform/windows/controls/detail/Controls.h>
 
 #include <algorithm>
 #include <cstring>
 
-using namespace ionwright::detail;
-
-IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
-
 namespace ionwright::detail {
+
+namespace {
+
+struct TabState : ControlState {
+    struct Item {
+        std::string text;
+        LPARAM param = 0;
+        int image = -1;
+        DWORD state = 0;
+    };
+    std::vector<Item> items;
+    int cur = -1;
+    int focus = -1;
+    SIZE itemSize{0, 0};
+    SIZE padding{6, 3};
+    int minWidth = -1;
+};
+
 TabState& tabState(Window& w) {
     return controlState<TabState>(w);
 }
@@ -39,22 +54,6 @@ RECT tabItemRect(HWND hwnd, const TabState& s, int index) {
     }
     return RECT{0, 0, 0, 0};
 }
-} // namespace ionwright::detail
-
-namespace {
-
-void selectByUser(HWND hwnd, Window& w, TabState& s, int index) {
-    if (index < 0 || index >= int(s.items.size()) || index == s.cur)
-        return;
-    if (notifyParentNm(hwnd, TCN_SELCHANGING))
-        return; // the parent keeps the old tab
-    if (!IsWindow(hwnd))
-        return;
-    s.cur = index;
-    s.focus = index;
-    invalidateWindow(w, nullptr, true, false, false);
-    notifyParentNm(hwnd, TCN_SELCHANGE);
-}
 
 void fillItem(TabState::Item& item, const TCITEM* in) {
     if (!in)
@@ -69,23 +68,84 @@ void fillItem(TabState::Item& item, const TCITEM* in) {
         item.state = (item.state & ~in->dwStateMask) | (in->dwState & in->dwStateMask);
 }
 
-} // namespace
+// Painting.
 
-namespace ionwright::detail {
+void paintTab(HWND hwnd, CDC& dc, const TabState& s, int i, bool selected, bool enabled) {
+    RECT t = tabItemRect(hwnd, s, i);
+    if (selected) {
+        t.left -= 2;
+        t.right += 2;
+        t.top -= 2;
+        t.bottom += 1;
+    }
+    dc.FillSolidRect(t.left + 1, t.top + 1, t.right - t.left - 2, t.bottom - t.top - 1,
+                     GetSysColor(COLOR_BTNFACE));
+    dc.FillSolidRect(t.left, t.top + 2, 1, t.bottom - t.top - 2, GetSysColor(COLOR_BTNHIGHLIGHT));
+    dc.SetPixel(t.left + 1, t.top + 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    dc.FillSolidRect(t.left + 2, t.top, t.right - t.left - 4, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    dc.FillSolidRect(t.right - 2, t.top + 1, 1, t.bottom - t.top - 1, GetSysColor(COLOR_BTNSHADOW));
+    dc.FillSolidRect(t.right - 1, t.top + 2, 1, t.bottom - t.top - 2,
+                     GetSysColor(COLOR_3DDKSHADOW));
+    dc.SetPixel(t.right - 2, t.top + 1, GetSysColor(COLOR_3DDKSHADOW));
+    RECT tr = t;
+    if (selected)
+        OffsetRect(&tr, 0, -1);
+    drawText(dc, s.items[size_t(i)].text, tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
+    if (selected && hasFocus(hwnd)) {
+        RECT fr = tr;
+        InflateRect(&fr, -3, -3);
+        dc.DrawFocusRect(&fr);
+    }
+}
 
-LRESULT tabControlProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
+void paintTabControl(HWND hwnd, HDC hdc) {
     auto w = findWindow(hwnd);
     if (!w)
-        return 0;
+        return;
+    CDC& dc = dcOf(hdc);
     auto& s = tabState(*w);
-    auto redraw = [&] { invalidateWindow(*w, nullptr, true, false, false); };
-    switch (m) {
-    case TCM_GETITEMCOUNT:
-        return LRESULT(s.items.size());
-    case TCM_INSERTITEM: {
-        int i = std::clamp(int(wParam), 0, int(s.items.size()));
+    RECT r = clientOf(hwnd);
+    fillWith(dc, r, controlColor(hwnd, WM_CTLCOLORDLG, hdc));
+    int h = s.items.empty() ? 0 : tabRowHeight(hwnd, s);
+    RECT body{r.left, s.items.empty() ? r.top : r.top + 2 + h, r.right, r.bottom};
+    dc.DrawEdge(&body, EDGE_RAISED, BF_RECT);
+    bool enabled = !(styleOf(hwnd) & WS_DISABLED);
+    dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+    // The selected tab last, over its neighbours.
+    for (int i = 0; i < int(s.items.size()); ++i)
+        if (i != s.cur)
+            paintTab(hwnd, dc, s, i, false, enabled);
+    if (s.cur >= 0 && s.cur < int(s.items.size()))
+        paintTab(hwnd, dc, s, s.cur, true, enabled);
+}
+
+// The messages.
+
+struct Tab {
+    HWND hwnd;
+    Window& w;
+    TabState& s;
+
+    void redraw() { invalidateWindow(w, nullptr, true, false, false); }
+    bool valid(int i) const { return i >= 0 && i < int(s.items.size()); }
+
+    void selectByUser(int index) {
+        if (!valid(index) || index == s.cur)
+            return;
+        if (notifyParentNm(hwnd, TCN_SELCHANGING))
+            return; // the parent keeps the old tab
+        if (!IsWindow(hwnd))
+            return;
+        s.cur = index;
+        s.focus = index;
+        redraw();
+        notifyParentNm(hwnd, TCN_SELCHANGE);
+    }
+
+    LRESULT onInsertItem(int at, const TCITEM* in) {
+        int i = std::clamp(at, 0, int(s.items.size()));
         TabState::Item item;
-        fillItem(item, reinterpret_cast<const TCITEM*>(lParam));
+        fillItem(item, in);
         s.items.insert(s.items.begin() + i, item);
         if (s.cur < 0)
             s.cur = 0;
@@ -94,9 +154,8 @@ LRESULT tabControlProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
         redraw();
         return i;
     }
-    case TCM_DELETEITEM: {
-        int i = int(wParam);
-        if (i < 0 || i >= int(s.items.size()))
+    LRESULT onDeleteItem(int i) {
+        if (!valid(i))
             return FALSE;
         s.items.erase(s.items.begin() + i);
         if (s.cur == i)
@@ -108,15 +167,14 @@ LRESULT tabControlProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
         redraw();
         return TRUE;
     }
-    case TCM_DELETEALLITEMS:
+    LRESULT onDeleteAllItems() {
         s.items.clear();
         s.cur = s.focus = -1;
         redraw();
         return TRUE;
-    case TCM_GETITEM: {
-        int i = int(wParam);
-        auto* out = reinterpret_cast<TCITEM*>(lParam);
-        if (!out || i < 0 || i >= int(s.items.size()))
+    }
+    LRESULT onGetItem(int i, TCITEM* out) const {
+        if (!out || !valid(i))
             return FALSE;
         auto& item = s.items[size_t(i)];
         if ((out->mask & TCIF_TEXT) && out->pszText && out->cchTextMax > 0) {
@@ -132,61 +190,49 @@ LRESULT tabControlProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
             out->dwState = item.state & out->dwStateMask;
         return TRUE;
     }
-    case TCM_SETITEM: {
-        int i = int(wParam);
-        if (i < 0 || i >= int(s.items.size()))
+    LRESULT onSetItem(int i, const TCITEM* in) {
+        if (!valid(i))
             return FALSE;
-        fillItem(s.items[size_t(i)], reinterpret_cast<const TCITEM*>(lParam));
+        fillItem(s.items[size_t(i)], in);
         redraw();
         return TRUE;
     }
-    case TCM_GETITEMRECT: {
-        int i = int(wParam);
-        if (i < 0 || i >= int(s.items.size()) || !lParam)
+    LRESULT onGetItemRect(int i, RECT* out) const {
+        if (!valid(i) || !out)
             return FALSE;
-        *reinterpret_cast<RECT*>(lParam) = tabItemRect(hwnd, s, i);
+        *out = tabItemRect(hwnd, s, i);
         return TRUE;
     }
-    case TCM_GETCURSEL:
-        return s.cur;
-    case TCM_SETCURSEL: {
+    LRESULT onSetCurSel(int i) {
         int old = s.cur;
-        int i = int(wParam);
-        if (i < 0 || i >= int(s.items.size()))
+        if (!valid(i))
             return -1;
         s.cur = i;
         redraw();
         return old;
     }
-    case TCM_GETCURFOCUS:
-        return s.focus >= 0 ? s.focus : s.cur;
-    case TCM_SETCURFOCUS:
-        s.focus = int(wParam);
-        redraw();
-        return 0;
-    case TCM_SETITEMSIZE: {
+    LRESULT onSetItemSize(LPARAM size) {
         LRESULT old = MAKELRESULT(WORD(s.itemSize.cx), WORD(s.itemSize.cy));
-        s.itemSize = SIZE{LONG(LOWORD(lParam)), LONG(HIWORD(lParam))};
+        s.itemSize = SIZE{LONG(LOWORD(size)), LONG(HIWORD(size))};
         redraw();
         return old;
     }
-    case TCM_SETPADDING:
-        s.padding = SIZE{LONG(LOWORD(lParam)), LONG(HIWORD(lParam))};
+    LRESULT onSetPadding(LPARAM size) {
+        s.padding = SIZE{LONG(LOWORD(size)), LONG(HIWORD(size))};
         redraw();
         return 0;
-    case TCM_GETROWCOUNT:
-        return 1;
-    case TCM_SETMINTABWIDTH: {
+    }
+    LRESULT onSetMinTabWidth(int width) {
         int old = s.minWidth;
-        s.minWidth = int(lParam);
+        s.minWidth = width;
         return old;
     }
-    case TCM_ADJUSTRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
+    // Between the window rectangle and the display area below the tabs, either way.
+    LRESULT onAdjustRect(bool larger, RECT* r) const {
         if (!r)
             return 0;
         int h = s.items.empty() ? 0 : tabRowHeight(hwnd, s) + 2;
-        if (wParam) {
+        if (larger) {
             r->left -= 4;
             r->right += 4;
             r->bottom += 4;
@@ -199,8 +245,7 @@ LRESULT tabControlProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
-    case TCM_HITTEST: {
-        auto* info = reinterpret_cast<TCHITTESTINFO*>(lParam);
+    LRESULT onHitTest(TCHITTESTINFO* info) const {
         if (!info)
             return -1;
         for (int i = 0; i < int(s.items.size()); ++i) {
@@ -214,30 +259,82 @@ LRESULT tabControlProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
         info->flags = TCHT_NOWHERE;
         return -1;
     }
-    case TCM_DESELECTALL:
-        return 0;
-    case WM_LBUTTONDOWN: {
+    LRESULT onLButtonDown(LPARAM lParam) {
         TCHITTESTINFO info{POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0};
         int i = int(SendMessage(hwnd, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
         if (i < 0)
             return 0;
-        if (!(w->style & TCS_FOCUSNEVER) && !hasFocus(hwnd))
+        if (!(w.style & TCS_FOCUSNEVER) && !hasFocus(hwnd))
             SetFocus(hwnd);
-        selectByUser(hwnd, *w, s, i);
+        selectByUser(i);
         return 0;
     }
-    case WM_KEYDOWN:
-        if (wParam == VK_LEFT)
-            selectByUser(hwnd, *w, s, s.cur - 1);
-        else if (wParam == VK_RIGHT)
-            selectByUser(hwnd, *w, s, s.cur + 1);
+    LRESULT onKeyDown(WPARAM key) {
+        if (key == VK_LEFT)
+            selectByUser(s.cur - 1);
+        else if (key == VK_RIGHT)
+            selectByUser(s.cur + 1);
         return 0;
+    }
+};
+
+} // namespace
+
+LRESULT tabControlProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
+    auto w = findWindow(hwnd);
+    if (!w)
+        return 0;
+    Tab t{hwnd, *w, tabState(*w)};
+    auto& s = t.s;
+    switch (m) {
+    case TCM_GETITEMCOUNT:
+        return LRESULT(s.items.size());
+    case TCM_INSERTITEM:
+        return t.onInsertItem(int(wParam), reinterpret_cast<const TCITEM*>(lParam));
+    case TCM_DELETEITEM:
+        return t.onDeleteItem(int(wParam));
+    case TCM_DELETEALLITEMS:
+        return t.onDeleteAllItems();
+    case TCM_GETITEM:
+        return t.onGetItem(int(wParam), reinterpret_cast<TCITEM*>(lParam));
+    case TCM_SETITEM:
+        return t.onSetItem(int(wParam), reinterpret_cast<const TCITEM*>(lParam));
+    case TCM_GETITEMRECT:
+        return t.onGetItemRect(int(wParam), reinterpret_cast<RECT*>(lParam));
+    case TCM_GETCURSEL:
+        return s.cur;
+    case TCM_SETCURSEL:
+        return t.onSetCurSel(int(wParam));
+    case TCM_GETCURFOCUS:
+        return s.focus >= 0 ? s.focus : s.cur;
+    case TCM_SETCURFOCUS:
+        s.focus = int(wParam);
+        t.redraw();
+        return 0;
+    case TCM_SETITEMSIZE:
+        return t.onSetItemSize(lParam);
+    case TCM_SETPADDING:
+        return t.onSetPadding(lParam);
+    case TCM_GETROWCOUNT:
+        return 1;
+    case TCM_SETMINTABWIDTH:
+        return t.onSetMinTabWidth(int(lParam));
+    case TCM_ADJUSTRECT:
+        return t.onAdjustRect(wParam != 0, reinterpret_cast<RECT*>(lParam));
+    case TCM_HITTEST:
+        return t.onHitTest(reinterpret_cast<TCHITTESTINFO*>(lParam));
+    case TCM_DESELECTALL:
+        return 0;
+    case WM_LBUTTONDOWN:
+        return t.onLButtonDown(lParam);
+    case WM_KEYDOWN:
+        return t.onKeyDown(wParam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE:
-        redraw();
+        t.redraw();
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -250,78 +347,3 @@ LRESULT tabControlProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
 }
 
 } // namespace ionwright::detail
-
-CTabCtrl::CTabCtrl() = default;
-CTabCtrl::~CTabCtrl() = default;
-BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return CWnd::Create("SysTabControl32", "", style, rect, parent, id);
-}
-int CTabCtrl::GetItemCount() const {
-    return int(SendMessage(TCM_GETITEMCOUNT));
-}
-BOOL CTabCtrl::GetItem(int index, TCITEM* item) const {
-    return BOOL(SendMessage(TCM_GETITEM, WPARAM(index), reinterpret_cast<LPARAM>(item)));
-}
-BOOL CTabCtrl::SetItem(int index, TCITEM* item) {
-    return BOOL(SendMessage(TCM_SETITEM, WPARAM(index), reinterpret_cast<LPARAM>(item)));
-}
-LONG CTabCtrl::InsertItem(int index, TCITEM* item) {
-    return LONG(SendMessage(TCM_INSERTITEM, WPARAM(index), reinterpret_cast<LPARAM>(item)));
-}
-LONG CTabCtrl::InsertItem(int index, LPCSTR text) {
-    return InsertItem(TCIF_TEXT, index, text, -1, 0);
-}
-LONG CTabCtrl::InsertItem(int index, LPCSTR text, int image) {
-    return InsertItem(TCIF_TEXT | TCIF_IMAGE, index, text, image, 0);
-}
-LONG CTabCtrl::InsertItem(UINT mask, int index, LPCSTR text, int image, LPARAM lParam) {
-    TCITEM item{};
-    item.mask = mask;
-    item.pszText = const_cast<LPSTR>(text);
-    item.iImage = image;
-    item.lParam = lParam;
-    return InsertItem(index, &item);
-}
-BOOL CTabCtrl::DeleteItem(int index) {
-    return BOOL(SendMessage(TCM_DELETEITEM, WPARAM(index)));
-}
-BOOL CTabCtrl::DeleteAllItems() {
-    return BOOL(SendMessage(TCM_DELETEALLITEMS));
-}
-BOOL CTabCtrl::GetItemRect(int index, LPRECT rect) const {
-    return BOOL(SendMessage(TCM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(rect)));
-}
-int CTabCtrl::GetCurSel() const {
-    return int(SendMessage(TCM_GETCURSEL));
-}
-int CTabCtrl::SetCurSel(int index) {
-    return int(SendMessage(TCM_SETCURSEL, WPARAM(index)));
-}
-int CTabCtrl::GetCurFocus() const {
-    return int(SendMessage(TCM_GETCURFOCUS));
-}
-void CTabCtrl::SetCurFocus(int index) {
-    SendMessage(TCM_SETCURFOCUS, WPARAM(index));
-}
-CSize CTabCtrl::SetItemSize(CSize size) {
-    LRESULT old = SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(WORD(size.cx), WORD(size.cy)));
-    return CSize(LOWORD(uintptr_t(old)), HIWORD(uintptr_t(old)));
-}
-void CTabCtrl::SetPadding(CSize size) {
-    SendMessage(TCM_SETPADDING, 0, MAKELPARAM(WORD(size.cx), WORD(size.cy)));
-}
-int CTabCtrl::GetRowCount() const {
-    return int(SendMessage(TCM_GETROWCOUNT));
-}
-void CTabCtrl::AdjustRect(BOOL larger, LPRECT rect) {
-    SendMessage(TCM_ADJUSTRECT, WPARAM(larger), reinterpret_cast<LPARAM>(rect));
-}
-int CTabCtrl::HitTest(TCHITTESTINFO* info) const {
-    return int(SendMessage(TCM_HITTEST, 0, reinterpret_cast<LPARAM>(info)));
-}
-int CTabCtrl::SetMinTabWidth(int width) {
-    return int(SendMessage(TCM_SETMINTABWIDTH, 0, LPARAM(width)));
-}
-void CTabCtrl::DeselectAll(BOOL excludeFocus) {
-    SendMessage(TCM_DESELECTALL, WPARAM(excludeFocus));
-}

@@ -1,29 +1,39 @@
-// Tooltips: tools and their texts; a tip window shows after the mouse rests on a tool.
-#include <ionwright/platform/windows/framework/ToolTipCtrl.h>
+// The tooltip class: tools and their texts (TTM_*); the tip window shows after the mouse rests
+// on a tool for the delay, from relayed mouse messages or, for subclassed tools, from the
+// input itself.
+#include <ionwright/platform/gdi/DC.h>
 #include <ionwright/platform/windows/controls/detail/Controls.h>
 
 #include <algorithm>
 #include <cstring>
 
-using namespace ionwright::detail;
-
-IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
-
 namespace ionwright::detail {
+
+namespace {
+
+struct ToolTipState : ControlState {
+    struct Tool {
+        HWND hwnd = nullptr;
+        UINT_PTR id = 0;
+        UINT flags = 0;
+        RECT rect{};
+        std::string text;
+    };
+    std::vector<Tool> tools;
+    bool active = true;
+    UINT delay = 500;
+    int maxWidth = -1;
+    int pending = -1; // tool under the mouse, waiting for the delay
+    int shown = -1;
+    POINT at{};
+};
+
 ToolTipState& toolTipState(Window& w) {
     return controlState<ToolTipState>(w);
 }
-std::string toolTipText(HWND hwnd) {
-    auto w = findWindow(hwnd);
-    if (!w)
-        return {};
-    auto& s = toolTipState(*w);
-    return s.shown >= 0 && s.shown < int(s.tools.size()) ? s.tools[size_t(s.shown)].text
-                                                         : std::string();
-}
 
-namespace {
 constexpr UINT_PTR kShowTimer = 0x7717;
+
 std::vector<HWND>& tipWindows() {
     static std::vector<HWND> v;
     return v;
@@ -79,6 +89,129 @@ void relay(HWND tip, const MSG& msg) {
         s.pending = -1;
     }
 }
+
+void paintToolTip(HWND hwnd, HDC hdc) {
+    CDC& dc = dcOf(hdc);
+    RECT r = clientOf(hwnd);
+    dc.FillSolidRect(&r, GetSysColor(COLOR_INFOBK));
+    dc.SetTextColor(GetSysColor(COLOR_INFOTEXT));
+    RECT tr = r;
+    InflateRect(&tr, -3, -1);
+    std::string text;
+    if (auto w = findWindow(hwnd)) {
+        auto& s = toolTipState(*w);
+        if (s.shown >= 0 && s.shown < int(s.tools.size()))
+            text = s.tools[size_t(s.shown)].text;
+    }
+    drawText(dc, text, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, true);
+}
+
+struct ToolTip {
+    HWND hwnd;
+    Window& w;
+    ToolTipState& s;
+
+    LRESULT onCreate() {
+        tipWindows().push_back(hwnd);
+        return 0;
+    }
+    LRESULT onDestroy() {
+        auto& v = tipWindows();
+        v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
+        return 0;
+    }
+    LRESULT onAddTool(const TOOLINFO* ti) {
+        if (!ti)
+            return FALSE;
+        ToolTipState::Tool t;
+        t.hwnd = ti->hwnd;
+        t.id = ti->uId;
+        t.flags = ti->uFlags;
+        t.rect = ti->rect;
+        if (ti->lpszText && ti->lpszText != LPSTR_TEXTCALLBACK && !IS_INTRESOURCE(ti->lpszText))
+            t.text = ti->lpszText;
+        int i = findTool(s, t.hwnd, t.id);
+        if (i >= 0)
+            s.tools[size_t(i)] = t;
+        else
+            s.tools.push_back(t);
+        return TRUE;
+    }
+    LRESULT onDelTool(const TOOLINFO* ti) {
+        if (!ti)
+            return 0;
+        int i = findTool(s, ti->hwnd, ti->uId);
+        if (i >= 0)
+            s.tools.erase(s.tools.begin() + i);
+        if (s.shown == i)
+            hideTip(hwnd, s);
+        return 0;
+    }
+    LRESULT onUpdateTipText(const TOOLINFO* ti) {
+        if (!ti)
+            return 0;
+        int i = findTool(s, ti->hwnd, ti->uId);
+        if (i >= 0)
+            s.tools[size_t(i)].text =
+                ti->lpszText && ti->lpszText != LPSTR_TEXTCALLBACK ? ti->lpszText : "";
+        if (i >= 0 && i == s.shown)
+            invalidateWindow(w, nullptr, true, false, false);
+        return 0;
+    }
+    // Copies at most size - 1 characters (size 0: no limit) into the tool's text buffer.
+    LRESULT onGetText(WPARAM size, TOOLINFO* ti) const {
+        if (!ti || !ti->lpszText)
+            return 0;
+        int i = findTool(s, ti->hwnd, ti->uId);
+        std::string t = i >= 0 ? s.tools[size_t(i)].text : std::string();
+        size_t n = size ? std::min(t.size(), size_t(size) - 1) : t.size();
+        std::memcpy(ti->lpszText, t.data(), n);
+        ti->lpszText[n] = 0;
+        return LRESULT(n);
+    }
+    LRESULT onNewToolRect(const TOOLINFO* ti) {
+        if (!ti)
+            return 0;
+        int i = findTool(s, ti->hwnd, ti->uId);
+        if (i >= 0)
+            s.tools[size_t(i)].rect = ti->rect;
+        return 0;
+    }
+    LRESULT onActivate(bool on) {
+        s.active = on;
+        if (!s.active)
+            hideTip(hwnd, s);
+        return 0;
+    }
+    LRESULT onSetDelayTime(WPARAM which, LPARAM ms) {
+        if (which == TTDT_INITIAL || which == TTDT_AUTOMATIC)
+            s.delay = UINT(std::max<LPARAM>(LOWORD(ms), 1));
+        return 0;
+    }
+    LRESULT onSetMaxTipWidth(int width) {
+        int old = s.maxWidth;
+        s.maxWidth = width;
+        return old;
+    }
+    // The delay passed: the tip shows below the mouse, sized to its text.
+    LRESULT onTimer(WPARAM id) {
+        if (id != kShowTimer)
+            return 0;
+        KillTimer(hwnd, kShowTimer);
+        if (s.pending < 0 || s.pending >= int(s.tools.size()))
+            return 0;
+        s.shown = s.pending;
+        const std::string& text = s.tools[size_t(s.shown)].text;
+        if (text.empty())
+            return 0;
+        SIZE ext = measureText(hwnd, text);
+        SetWindowPos(hwnd, HWND_TOPMOST, s.at.x, s.at.y + 20, ext.cx + 8, ext.cy + 4,
+                     SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        invalidateWindow(w, nullptr, true, false, false);
+        return 0;
+    }
+};
+
 } // namespace
 
 // Mouse input over subclassed tools reaches their tooltips without the host relaying it.
@@ -105,111 +238,40 @@ LRESULT toolTipProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
     auto w = findWindow(hwnd);
     if (!w)
         return 0;
-    auto& s = toolTipState(*w);
+    ToolTip t{hwnd, *w, toolTipState(*w)};
     auto* ti = reinterpret_cast<TOOLINFO*>(lParam);
     switch (m) {
     case WM_CREATE:
-        tipWindows().push_back(hwnd);
-        return 0;
-    case WM_DESTROY: {
-        auto& v = tipWindows();
-        v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
-        return 0;
-    }
-    case TTM_ADDTOOL: {
-        if (!ti)
-            return FALSE;
-        ToolTipState::Tool t;
-        t.hwnd = ti->hwnd;
-        t.id = ti->uId;
-        t.flags = ti->uFlags;
-        t.rect = ti->rect;
-        if (ti->lpszText && ti->lpszText != LPSTR_TEXTCALLBACK && !IS_INTRESOURCE(ti->lpszText))
-            t.text = ti->lpszText;
-        int i = findTool(s, t.hwnd, t.id);
-        if (i >= 0)
-            s.tools[size_t(i)] = t;
-        else
-            s.tools.push_back(t);
-        return TRUE;
-    }
-    case TTM_DELTOOL: {
-        if (!ti)
-            return 0;
-        int i = findTool(s, ti->hwnd, ti->uId);
-        if (i >= 0)
-            s.tools.erase(s.tools.begin() + i);
-        if (s.shown == i)
-            hideTip(hwnd, s);
-        return 0;
-    }
-    case TTM_UPDATETIPTEXT: {
-        if (!ti)
-            return 0;
-        int i = findTool(s, ti->hwnd, ti->uId);
-        if (i >= 0)
-            s.tools[size_t(i)].text =
-                ti->lpszText && ti->lpszText != LPSTR_TEXTCALLBACK ? ti->lpszText : "";
-        if (i >= 0 && i == s.shown)
-            invalidateWindow(*w, nullptr, true, false, false);
-        return 0;
-    }
-    case TTM_GETTEXT: {
-        if (!ti || !ti->lpszText)
-            return 0;
-        int i = findTool(s, ti->hwnd, ti->uId);
-        std::string t = i >= 0 ? s.tools[size_t(i)].text : std::string();
-        size_t n = wParam ? std::min(t.size(), size_t(wParam) - 1) : t.size();
-        std::memcpy(ti->lpszText, t.data(), n);
-        ti->lpszText[n] = 0;
-        return LRESULT(n);
-    }
-    case TTM_NEWTOOLRECT: {
-        if (!ti)
-            return 0;
-        int i = findTool(s, ti->hwnd, ti->uId);
-        if (i >= 0)
-            s.tools[size_t(i)].rect = ti->rect;
-        return 0;
-    }
+        return t.onCreate();
+    case WM_DESTROY:
+        return t.onDestroy();
+    case TTM_ADDTOOL:
+        return t.onAddTool(ti);
+    case TTM_DELTOOL:
+        return t.onDelTool(ti);
+    case TTM_UPDATETIPTEXT:
+        return t.onUpdateTipText(ti);
+    case TTM_GETTEXT:
+        return t.onGetText(wParam, ti);
+    case TTM_NEWTOOLRECT:
+        return t.onNewToolRect(ti);
     case TTM_GETTOOLCOUNT:
-        return LRESULT(s.tools.size());
+        return LRESULT(t.s.tools.size());
     case TTM_ACTIVATE:
-        s.active = wParam != 0;
-        if (!s.active)
-            hideTip(hwnd, s);
-        return 0;
+        return t.onActivate(wParam != 0);
     case TTM_SETDELAYTIME:
-        if (wParam == TTDT_INITIAL || wParam == TTDT_AUTOMATIC)
-            s.delay = UINT(std::max<LPARAM>(LOWORD(lParam), 1));
-        return 0;
-    case TTM_SETMAXTIPWIDTH: {
-        int old = s.maxWidth;
-        s.maxWidth = int(lParam);
-        return old;
-    }
+        return t.onSetDelayTime(wParam, lParam);
+    case TTM_SETMAXTIPWIDTH:
+        return t.onSetMaxTipWidth(int(lParam));
     case TTM_RELAYEVENT:
         if (lParam)
             relay(hwnd, *reinterpret_cast<const MSG*>(lParam));
         return 0;
     case TTM_POP:
-        hideTip(hwnd, s);
+        hideTip(hwnd, t.s);
         return 0;
     case WM_TIMER:
-        if (wParam == kShowTimer) {
-            KillTimer(hwnd, kShowTimer);
-            if (s.pending < 0 || s.pending >= int(s.tools.size()))
-                return 0;
-            s.shown = s.pending;
-            const std::string& text = s.tools[size_t(s.shown)].text;
-            if (text.empty())
-                return 0;
-            SIZE ext = measureText(hwnd, text);
-            SetWindowPos(hwnd, HWND_TOPMOST, s.at.x, s.at.y + 20, ext.cx + 8, ext.cy + 4,
-                         SWP_NOACTIVATE | SWP_SHOWWINDOW);
-            invalidateWindow(*w, nullptr, true, false, false);
-        }
-        return 0;
+        return t.onTimer(wParam);
     case WM_NCHITTEST:
         return HTTRANSPARENT;
     case WM_ERASEBKGND:
@@ -221,96 +283,5 @@ LRESULT toolTipProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd, m, wParam, lParam);
     }
 }
-} // namespace ionwright::detail
 
-CToolTipCtrl::CToolTipCtrl() = default;
-CToolTipCtrl::~CToolTipCtrl() = default;
-BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
-    return CWnd::CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "tooltips_class32", "",
-                          WS_POPUP | WS_BORDER | style, 0, 0, 0, 0,
-                          parent ? parent->GetSafeHwnd() : nullptr, nullptr);
-}
-void CToolTipCtrl::Activate(BOOL activate) {
-    SendMessage(TTM_ACTIVATE, WPARAM(activate));
-}
-BOOL CToolTipCtrl::AddTool(CWnd* wnd, LPCSTR text, LPCRECT toolRect, UINT_PTR toolId) {
-    if (!wnd)
-        return FALSE;
-    TOOLINFO ti{};
-    ti.cbSize = sizeof ti;
-    ti.hwnd = wnd->GetSafeHwnd();
-    ti.uFlags = TTF_SUBCLASS;
-    ti.uId = toolId;
-    if (toolRect) {
-        ti.rect = *toolRect;
-    } else if (toolId == 0) {
-        ti.uFlags |= TTF_IDISHWND;
-        ti.uId = reinterpret_cast<UINT_PTR>(wnd->GetSafeHwnd());
-        ti.hwnd =
-            ::GetParent(wnd->GetSafeHwnd()) ? ::GetParent(wnd->GetSafeHwnd()) : wnd->GetSafeHwnd();
-    }
-    ti.lpszText = const_cast<LPSTR>(text);
-    return BOOL(SendMessage(TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
-}
-BOOL CToolTipCtrl::AddTool(CWnd* wnd, UINT textId, LPCRECT toolRect, UINT_PTR toolId) {
-    CString text;
-    text.LoadString(textId);
-    return AddTool(wnd, text.GetString(), toolRect, toolId);
-}
-namespace {
-TOOLINFO toolInfo(CWnd* wnd, UINT_PTR toolId) {
-    TOOLINFO ti{};
-    ti.cbSize = sizeof ti;
-    HWND h = wnd ? wnd->GetSafeHwnd() : nullptr;
-    if (toolId == 0 && h) {
-        ti.hwnd = ::GetParent(h) ? ::GetParent(h) : h;
-        ti.uId = reinterpret_cast<UINT_PTR>(h);
-    } else {
-        ti.hwnd = h;
-        ti.uId = toolId;
-    }
-    return ti;
-}
-} // namespace
-void CToolTipCtrl::DelTool(CWnd* wnd, UINT_PTR toolId) {
-    TOOLINFO ti = toolInfo(wnd, toolId);
-    SendMessage(TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
-}
-void CToolTipCtrl::GetText(CString& text, CWnd* wnd, UINT_PTR toolId) const {
-    TOOLINFO ti = toolInfo(wnd, toolId);
-    char buf[1024];
-    ti.lpszText = buf;
-    SendMessage(TTM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(&ti));
-    text = buf;
-}
-void CToolTipCtrl::UpdateTipText(LPCSTR text, CWnd* wnd, UINT_PTR toolId) {
-    TOOLINFO ti = toolInfo(wnd, toolId);
-    ti.lpszText = const_cast<LPSTR>(text);
-    SendMessage(TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
-}
-void CToolTipCtrl::UpdateTipText(UINT textId, CWnd* wnd, UINT_PTR toolId) {
-    CString text;
-    text.LoadString(textId);
-    UpdateTipText(text.GetString(), wnd, toolId);
-}
-void CToolTipCtrl::SetToolRect(CWnd* wnd, UINT_PTR toolId, LPCRECT rect) {
-    TOOLINFO ti = toolInfo(wnd, toolId);
-    if (rect)
-        ti.rect = *rect;
-    SendMessage(TTM_NEWTOOLRECT, 0, reinterpret_cast<LPARAM>(&ti));
-}
-void CToolTipCtrl::SetDelayTime(UINT delayMs) {
-    SendMessage(TTM_SETDELAYTIME, TTDT_AUTOMATIC, LPARAM(delayMs));
-}
-int CToolTipCtrl::SetMaxTipWidth(int width) {
-    return int(SendMessage(TTM_SETMAXTIPWIDTH, 0, LPARAM(width)));
-}
-int CToolTipCtrl::GetToolCount() const {
-    return int(SendMessage(TTM_GETTOOLCOUNT));
-}
-void CToolTipCtrl::RelayEvent(LPMSG msg) {
-    SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));
-}
-void CToolTipCtrl::Pop() {
-    SendMessage(TTM_POP);
-}
+} // namespace ionwright::detail

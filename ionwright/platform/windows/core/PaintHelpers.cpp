@@ -1,9 +1,9 @@
 // Drawing the default procedure and the frames need: system colours and brushes, backgrounds,
-// control colours, the non-client frame (borders, caption, scroll bars) and text measurement.
+// control colours, the non-client frame (borders, caption, scroll bars), the raised faces and
+// arrows of the classic look, and text measurement.
 #include <ionwright/platform/gdi/DC.h>
 #include <ionwright/platform/gdi/GdiObjects.h>
 #include <ionwright/platform/windows/framework/Window.h>
-#include <ionwright/platform/windows/controls/detail/Controls.h>
 #include <ionwright/platform/windows/core/detail/Paint.h>
 #include <ionwright/platform/windows/core/detail/Surface.h>
 
@@ -138,6 +138,97 @@ HBRUSH controlColor(HWND control, UINT message, HDC hdc) {
     return b;
 }
 
+void drawFrame(CDC& dc, const RECT& r, COLORREF colour) {
+    CBrush b(colour);
+    dc.FrameRect(&r, &b);
+}
+
+void drawPushFace(CDC& dc, RECT r, bool pushed, bool isDefault, bool flat) {
+    dc.FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
+    if (isDefault) {
+        drawFrame(dc, r, GetSysColor(COLOR_WINDOWFRAME));
+        InflateRect(&r, -1, -1);
+    }
+    if (pushed) {
+        if (isDefault || flat)
+            drawFrame(dc, r, GetSysColor(COLOR_BTNSHADOW));
+        else
+            dc.DrawEdge(&r, EDGE_SUNKEN, BF_RECT);
+    } else {
+        dc.DrawEdge(&r, EDGE_RAISED, BF_RECT);
+    }
+}
+
+void drawArrow(CDC& dc, int cx, int cy, int direction, bool enabled) {
+    // Four rows from the point outwards.
+    auto draw = [&](int ox, int oy, COLORREF c) {
+        for (int i = 0; i < 4; ++i) {
+            int half = i; // the row i away from the point spans 2 * i + 1 pixels
+            switch (direction) {
+            case 0:
+                dc.FillSolidRect(cx - half + ox, cy - 2 + i + oy, 2 * half + 1, 1, c);
+                break;
+            case 1:
+                dc.FillSolidRect(cx - half + ox, cy + 1 - i + oy, 2 * half + 1, 1, c);
+                break;
+            case 2:
+                dc.FillSolidRect(cx - 2 + i + ox, cy - half + oy, 1, 2 * half + 1, c);
+                break;
+            default:
+                dc.FillSolidRect(cx + 1 - i + ox, cy - half + oy, 1, 2 * half + 1, c);
+                break;
+            }
+        }
+    };
+    if (!enabled)
+        draw(1, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    draw(0, 0, enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT));
+}
+
+void paintScrollBarOn(CDC& dc, RECT bar, bool vertical, const ScrollBarLook& s, bool enabled) {
+    int length = vertical ? bar.bottom - bar.top : bar.right - bar.left;
+    int across = vertical ? bar.right - bar.left : bar.bottom - bar.top;
+    int arrow = std::min(across, length / 2);
+    auto part = [&](int a, int b) {
+        return vertical ? RECT{bar.left, bar.top + a, bar.right, bar.top + b}
+                        : RECT{bar.left + a, bar.top, bar.left + b, bar.bottom};
+    };
+    // The track: the classic light checkerboard of face and highlight.
+    RECT track = part(arrow, length - arrow);
+    dc.FillSolidRect(&track, GetSysColor(COLOR_3DLIGHT));
+    for (int y = track.top; y < track.bottom; ++y)
+        for (int x = track.left + ((y + track.left) & 1); x < track.right; x += 2)
+            dc.SetPixel(x, y, GetSysColor(COLOR_BTNHIGHLIGHT));
+    RECT a1 = part(0, arrow), a2 = part(length - arrow, length);
+    bool e1 = enabled && !(s.arrows & ESB_DISABLE_LEFT),
+         e2 = enabled && !(s.arrows & ESB_DISABLE_RIGHT);
+    drawPushFace(dc, a1, s.pressed == 1, false, true);
+    drawPushFace(dc, a2, s.pressed == 2, false, true);
+    drawArrow(dc, (a1.left + a1.right) / 2 + (s.pressed == 1),
+              (a1.top + a1.bottom) / 2 + (s.pressed == 1), vertical ? 0 : 2, e1);
+    drawArrow(dc, (a2.left + a2.right) / 2 + (s.pressed == 2),
+              (a2.top + a2.bottom) / 2 + (s.pressed == 2), vertical ? 1 : 3, e2);
+    int trackLen = length - 2 * arrow;
+    int range = s.si.nMax - s.si.nMin + 1;
+    if (!enabled || trackLen < 8 || range <= 0 || (s.si.nPage && int(s.si.nPage) >= range))
+        return;
+    int thumbLen = s.si.nPage ? std::max(8, int(int64_t(trackLen) * int(s.si.nPage) / range))
+                              : std::min(across, trackLen);
+    int maxPos = s.si.nMax - std::max<int>(int(s.si.nPage) - 1, 0);
+    int span = std::max(1, maxPos - s.si.nMin);
+    int pos = s.pressed == 5 ? s.dragPos : s.si.nPos;
+    int start = arrow + int(int64_t(trackLen - thumbLen) * (pos - s.si.nMin) / span);
+    RECT thumb = part(start, start + thumbLen);
+    if (s.pressed == 3) {
+        RECT p = part(arrow, start);
+        dc.FillSolidRect(&p, GetSysColor(COLOR_3DDKSHADOW));
+    } else if (s.pressed == 4) {
+        RECT p = part(start + thumbLen, length - arrow);
+        dc.FillSolidRect(&p, GetSysColor(COLOR_3DDKSHADOW));
+    }
+    drawPushFace(dc, thumb, false, false);
+}
+
 void paintNonClient(HWND hwnd) {
     auto w = findWindow(hwnd);
     if (!w)
@@ -186,9 +277,9 @@ void paintNonClient(HWND hwnd) {
     // The window's own scroll bars.
     bool hs = style & WS_HSCROLL, vs = style & WS_VSCROLL;
     auto drawBar = [&](RECT bar, bool vertical, const SCROLLINFO& si) {
-        ScrollState s;
-        s.si = si;
-        paintScrollBarOn(*dc, bar, vertical, s, !(style & WS_DISABLED));
+        ScrollBarLook look;
+        look.si = si;
+        paintScrollBarOn(*dc, bar, vertical, look, !(style & WS_DISABLED));
     };
     if (vs)
         drawBar(RECT{r.right - 16, r.top, r.right, r.bottom - (hs ? 16 : 0)}, true, w->vscroll);

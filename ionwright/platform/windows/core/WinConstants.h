@@ -309,6 +309,10 @@ constexpr UINT STN_CLICKED = 0;
 constexpr UINT STN_DBLCLK = 1;
 constexpr UINT STN_ENABLE = 2;
 constexpr UINT STN_DISABLE = 3;
+constexpr UINT STM_SETICON = 0x0170;
+constexpr UINT STM_GETICON = 0x0171;
+constexpr UINT STM_SETIMAGE = 0x0172;
+constexpr UINT STM_GETIMAGE = 0x0173;
 
 // Combo boxes.
 constexpr DWORD CBS_SIMPLE = 0x1;

@@ -3,7 +3,7 @@
 // and the process still has the default presenter.
 #include <ionwright/platform/MessageBox.h>
 #include <ionwright/platform/windows/framework/Dialog.h>
-#include <ionwright/platform/windows/controls/detail/Controls.h>
+#include <ionwright/platform/windows/core/detail/WindowState.h>
 #include <ionwright/platform/windows/resources/detail/DialogLayout.h>
 
 #include <algorithm>

@@ -2,17 +2,31 @@
 // their controls from templates.
 #include <ionwright/platform/windows/framework/Dialog.h>
 #include <ionwright/platform/windows/framework/PropertyPage.h>
-#include <ionwright/platform/windows/controls/detail/Controls.h>
+#include <ionwright/platform/windows/controls/ControlClasses.h>
 #include <ionwright/platform/windows/resources/detail/DialogLayout.h>
 #include <ionwright/platform/windows/core/detail/Paint.h>
+#include <ionwright/platform/windows/core/detail/WindowState.h>
 
 #include <cstdio>
 
 namespace ionwright::detail {
 
+namespace {
+// What the dialog class keeps of its own: the default button, the focus while inactive, and
+// the dialog units of its font.
+struct DialogState : ControlState {
+    UINT defId = 0;
+    HWND savedFocus = nullptr;
+    SIZE units{6, 13};
+};
+
 DialogState& dialogState(Window& w) {
-    return controlState<DialogState>(w);
+    std::lock_guard lock(windowLock());
+    if (!w.state)
+        w.state = std::make_unique<DialogState>();
+    return *static_cast<DialogState*>(w.state.get());
 }
+} // namespace
 
 SIZE dialogUnitsOf(HWND dialog) {
     auto w = findWindow(dialog);
@@ -196,8 +210,8 @@ bool createDialogWindow(CWnd& dialog, const DialogLayout& form, CWnd* parent, bo
             std::fprintf(stderr, "dialog %s: window class \"%s\" is not registered\n",
                          form.name.empty() ? std::to_string(form.id).c_str() : form.name.c_str(),
                          item.className.c_str());
-            c = CreateWindowEx(ie, "IonwrightMissingClass", item.className.c_str(), is, r.left,
-                               r.top, r.right - r.left, r.bottom - r.top, hwnd,
+            c = CreateWindowEx(ie, kMissingClass, item.className.c_str(), is, r.left, r.top,
+                               r.right - r.left, r.bottom - r.top, hwnd,
                                reinterpret_cast<HMENU>(uintptr_t(UINT(item.id) & 0xFFFF)), nullptr,
                                nullptr);
         }

@@ -1,20 +1,33 @@
-// The standard window classes, registered once before the first window is made; windows made
-// from their names get the framework's object for the class.
+// The standard window classes, registered once before the first window is made: the controls'
+// procedures with the framework's object for each control class (a window made from the name
+// gets it), the framework's own classes and the dialog class.
+#include <ionwright/platform/windows/controls/ControlClasses.h>
+#include <ionwright/platform/windows/core/detail/WindowState.h>
 #include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/platform/windows/framework/Dialog.h>
-#include <ionwright/platform/windows/controls/detail/Controls.h>
 
 #include <mutex>
 
 namespace ionwright::detail {
 void registerPlainClasses();
+LRESULT dialogProc(HWND, UINT, WPARAM, LPARAM);
 
 namespace {
-HBRUSH sysBrush(int index) {
-    return reinterpret_cast<HBRUSH>(uintptr_t(index + 1));
-}
 template <class T> WindowFactory make() {
     return [] { return static_cast<CWnd*>(new T); };
+}
+
+WindowFactory wrapperOf(const char* className) {
+    static const std::pair<const char*, WindowFactory> wrappers[] = {
+        {kButtonClass, make<CButton>()},      {kEditClass, make<CEdit>()},
+        {kStaticClass, make<CStatic>()},      {kComboBoxClass, make<CComboBox>()},
+        {kListBoxClass, make<CListBox>()},    {kScrollBarClass, make<CScrollBar>()},
+        {kTabControlClass, make<CTabCtrl>()}, {kProgressClass, make<CProgressCtrl>()},
+    };
+    for (const auto& [name, factory] : wrappers)
+        if (equalNoCase(name, className))
+            return factory;
+    return nullptr;
 }
 } // namespace
 
@@ -22,31 +35,10 @@ void ensureSystemClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
         registerPlainClasses();
-        registerSystemClass("Button", buttonProc, make<CButton>(), 0, sysBrush(COLOR_BTNFACE),
-                            CS_DBLCLKS | CS_PARENTDC);
-        registerSystemClass("Edit", editProc, make<CEdit>(), 0, sysBrush(COLOR_WINDOW), CS_DBLCLKS);
-        registerSystemClass("Static", staticProc, make<CStatic>(), 0, sysBrush(COLOR_BTNFACE),
-                            CS_PARENTDC);
-        registerSystemClass("ComboBox", comboBoxProc, make<CComboBox>(), 0, sysBrush(COLOR_WINDOW),
-                            CS_DBLCLKS);
-        registerSystemClass("ComboLBox", comboListProc, nullptr, 0, sysBrush(COLOR_WINDOW),
-                            CS_SAVEBITS);
-        registerSystemClass("ListBox", listBoxProc, make<CListBox>(), 0, sysBrush(COLOR_WINDOW),
-                            CS_DBLCLKS);
-        registerSystemClass("ScrollBar", scrollBarProc, make<CScrollBar>(), 0,
-                            sysBrush(COLOR_SCROLLBAR), CS_DBLCLKS);
-        registerSystemClass("SysTabControl32", tabControlProc, make<CTabCtrl>(), 0,
-                            sysBrush(COLOR_BTNFACE), 0);
-        registerSystemClass("msctls_progress32", progressProc, make<CProgressCtrl>(), 0,
-                            sysBrush(COLOR_BTNFACE), 0);
-        registerSystemClass("msctls_statusbar32", statusBarProc, nullptr, 0,
-                            sysBrush(COLOR_BTNFACE), 0);
-        registerSystemClass("tooltips_class32", toolTipProc, nullptr, 0, sysBrush(COLOR_INFOBK),
-                            CS_SAVEBITS);
-        registerSystemClass("IonwrightMissingClass", missingClassProc, nullptr, 0,
-                            sysBrush(COLOR_BTNFACE), 0);
-        registerSystemClass("#32770", dialogProc, nullptr, int(3 * sizeof(LONG_PTR)),
-                            sysBrush(COLOR_BTNFACE), CS_DBLCLKS | CS_SAVEBITS);
+        registerControlClasses(wrapperOf);
+        registerSystemClass(kDialogClass, dialogProc, nullptr, int(3 * sizeof(LONG_PTR)),
+                            reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1)),
+                            CS_DBLCLKS | CS_SAVEBITS);
     });
 }
 } // namespace ionwright::detail
