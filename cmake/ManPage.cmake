@@ -105,8 +105,10 @@ endif()
 
 roff_escape(docdir "${DOCDIR}")
 string(APPEND page ".SH EXIT STATUS
-0 on success, 1 when the command failed, 2 for a usage error or input that cannot be used;
-a command's help says where it differs.
+0 on success, 1 when the command failed, 2 for a usage error (an unknown command, sub-command or
+option, an option without its value or given twice, options that exclude each other, missing or
+extra arguments: refused before the command runs) or input that cannot be used; a command's help
+says where it differs.
 .SH SEE ALSO
 The documentation in
 .IR ${docdir} :

@@ -47,6 +47,7 @@ endif()
 run(contents COMMAND dpkg-deb -c ${runtime_deb} OUT runtime_files)
 run(contents COMMAND dpkg-deb -c ${dev_deb} OUT dev_files)
 foreach(want "/bin/ionwright\n" "/libionwright.so.0 " "/man/man1/ionwright.1.gz\n"
+        "/libexec/ionwright/tune-host\n"
         "/doc/ionwright/README.md\n" "/doc/ionwright/docs/paramfile.md\n"
         "/share/ionwright/strings.tsv\n")
   string(FIND "${runtime_files}" "${want}" at)

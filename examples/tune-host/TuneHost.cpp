@@ -71,11 +71,13 @@ bool renderDialog(CWnd& dialog, const std::string& path, std::vector<std::string
 std::string dataDir() {
     if (const char* env = std::getenv("IONWRIGHT_TUNE_HOST_DIR"); env && *env)
         return env;
+    // Installed in bin/, or in libexec/ionwright/ where `ionwright tune` finds it.
     const std::string exe = exeDir();
-    if (!exe.empty() && isDataDir(fs::path(exe) / ".." / "share" / "ionwright" / "tune-host"))
-        return (fs::path(exe) / ".." / "share" / "ionwright" / "tune-host")
-            .lexically_normal()
-            .string();
+    for (const char* up : {"..", "../.."}) {
+        const fs::path dir = fs::path(exe) / up / "share" / "ionwright" / "tune-host";
+        if (!exe.empty() && isDataDir(dir))
+            return dir.lexically_normal().string();
+    }
 #ifdef TUNE_HOST_DATA_DIR
     if (isDataDir(TUNE_HOST_DATA_DIR))
         return TUNE_HOST_DATA_DIR;

@@ -1,6 +1,7 @@
 #pragma once
 // The example tune host: a host application (a CMSApp) with its tune window on a simulated
-// instrument. `ionwright tune` and the tune-host program run it; tests drive a Host directly.
+// instrument. The tune-host program runs it (`ionwright tune` starts that program); tests drive
+// a Host directly.
 #include <ionwright/outside/MSApp.h>
 
 #include <memory>
@@ -71,7 +72,7 @@ private:
     CHostTuneView* view_ = nullptr;
 };
 
-// `ionwright tune`: 0 on success, else an exit status with the reason in error.
+// The tune-host program: 0 on success, else an exit status with the reason in error.
 int run(const Options& options, std::string& error);
 
 } // namespace tunehost

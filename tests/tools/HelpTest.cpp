@@ -1,10 +1,12 @@
-// Every command of the tool, and every sub-command, answers --help and -h with its usage.
-// The commands are taken from the tool's own list, so commands added later are covered too.
+// Every command of the tool, and every sub-command, answers --help and -h with its usage, and
+// the manual page has a section for each. The commands are taken from the tool's own list, so
+// commands added later are covered too.
 #include "common/RegistrySandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -32,20 +34,35 @@ bool isLowerWord(const std::string& w) {
     return true;
 }
 
-// The usage lines of every command in "ionwright --help", by command name, and the sub-commands
-// those lines name.
+// The usage lines of every command in "ionwright --help", by command name, the sub-commands
+// those lines name, and the entries that have no description.
 struct Listing {
     std::map<std::string, std::vector<std::string>> usage;
     std::map<std::string, std::set<std::string>> subs;
+    std::vector<std::string> undescribed;
 };
+
+// Descriptions start in this column, beside the usage or on the lines below it.
+constexpr size_t kColumn = 25;
 
 Listing listing() {
     Listing l;
     auto r = iwtest::runTool({"--help"});
     EXPECT_EQ(r.status, 0) << r.err;
-    for (const std::string& line : linesOf(r.out)) {
+    const std::vector<std::string> lines = linesOf(r.out);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
         if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] == ' ')
             continue;
+        if (!isLowerWord(line.substr(2, line.find(' ', 2) - 2)))
+            continue;
+        // Two spaces before the column only pad: the words of a usage have one between them.
+        bool described = line.size() > kColumn && line.compare(kColumn - 2, 2, "  ") == 0 &&
+                         line[kColumn] != ' ';
+        for (size_t j = i + 1; !described && j < lines.size() && lines[j].rfind("   ", 0) == 0; ++j)
+            described = lines[j].size() > kColumn && lines[j].find_first_not_of(' ') == kColumn;
+        if (!described)
+            l.undescribed.push_back(line);
         std::istringstream words(line);
         std::string name, second;
         words >> name >> second;
@@ -62,6 +79,8 @@ Listing listing() {
 TEST(Help, EveryCommandAndSubCommand) {
     const Listing l = listing();
     ASSERT_GE(l.usage.size(), 10u); // reg, paramfile, method, ... at the least
+    EXPECT_TRUE(l.undescribed.empty()) << l.undescribed.front();
+    EXPECT_TRUE(l.usage.count("vacuum"));
     ASSERT_TRUE(l.subs.count("reg"));
     EXPECT_TRUE(l.subs.at("reg").count("list"));
     EXPECT_TRUE(l.subs.at("method").count("report")); // registered by a file of its own
@@ -114,7 +133,10 @@ TEST(Help, OptionsBelongToTheirSubCommands) {
         {{"reg", "export", "--help"}, {"--regedit4", "KEY is"}, {"--dword", "reg set"}},
         {{"paramfile", "dump", "--help"}, {"--delim"}, {"--cache", "--section"}},
         {{"paramfile", "get", "FILE", "--help"}, {"--delim", "--cache", "--section", "--end"}, {}},
-        {{"status", "set", "--help"}, {"--int|--float|--string"}, {"status get"}},
+        {{"status", "set", "--help"},
+         {"[--int | --float | --string]", "--int ", "--float ", "--string "},
+         {"status get"}},
+        {{"method", "print", "--help"}, {"--pdf OUT", "--point-size N"}, {"--functions"}},
     };
     for (const Case& c : cases) {
         std::string cmd;
@@ -137,10 +159,11 @@ TEST_F(HelpData, UnknownNamesFailAndLaterDashHIsData) {
         int status;
         std::string err;
     } cases[] = {
-        {{"nosuch", "--help"}, 2, "unknown command: nosuch"},
-        {{"help", "nosuch"}, 2, "unknown command: nosuch"},
-        {{"reg", "frob", "--help"}, 2, "unknown reg command: frob"},
-        {{"help", "reg", "frob"}, 2, "unknown reg command: frob"},
+        {{"nosuch", "--help"}, 2, "unknown command \"nosuch\""},
+        {{"help", "nosuch"}, 2, "unknown command \"nosuch\""},
+        {{"reg", "frob", "--help"}, 2, "reg: unknown sub-command \"frob\""},
+        {{"help", "reg", "frob"}, 2, "reg: unknown sub-command \"frob\""},
+        {{"help", "print", "x"}, 2, "print: unknown sub-command \"x\" (print has none)"},
     };
     for (const Case& c : cases) {
         auto r = iwtest::runTool(c.words);
@@ -152,6 +175,42 @@ TEST_F(HelpData, UnknownNamesFailAndLaterDashHIsData) {
     EXPECT_EQ(set.status, 0) << set.err;
     auto get = iwtest::runTool({"reg", "get", "HKCU\\Software\\T", "v"});
     EXPECT_EQ(get.out, "-h\n");
+}
+
+// The manual page is written from the tool's help at build time: a section for every command,
+// holding that command's usage lines.
+TEST(Help, ManualPageHasEveryCommand) {
+    const Listing l = listing();
+    const auto page =
+        std::filesystem::path(std::getenv("IONWRIGHT_CLI")).parent_path() / "man" / "ionwright.1";
+    std::ifstream in(page);
+    ASSERT_TRUE(in) << page << " is missing: build the ionwright_man target";
+    ASSERT_GE(std::filesystem::last_write_time(page),
+              std::filesystem::last_write_time(std::getenv("IONWRIGHT_CLI")))
+        << page << " is older than the tool";
+    // roff writes "-" as "\-" and "\" as "\e".
+    auto plain = [](std::string text) {
+        for (auto [from, to] : {std::pair{"\\-", "-"}, std::pair{"\\e", "\\"}})
+            for (size_t at; (at = text.find(from)) != std::string::npos;)
+                text.replace(at, 2, to);
+        return text;
+    };
+    std::map<std::string, std::string> sections;
+    std::string current;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(".SS ", 0) == 0)
+            current = plain(line.substr(4));
+        else if (line.rfind(".SH", 0) == 0)
+            current.clear();
+        else if (!current.empty())
+            sections[current] += plain(line) + "\n";
+    }
+    for (const auto& [name, lines] : l.usage) {
+        ASSERT_TRUE(sections.count(name)) << "the manual page lacks " << name;
+        for (const std::string& line : lines)
+            EXPECT_NE(sections[name].find(line), std::string::npos) << name << ": " << line;
+    }
+    EXPECT_EQ(sections.size(), l.usage.size());
 }
 
 } // namespace

@@ -17,9 +17,6 @@ namespace {
 
 using namespace ionwright::cli;
 
-const char* kUsage = "usage: ionwright acquire METHOD --out FILE.raw [--seconds S | --scans N] "
-                     "[--lock-mass] [--sample N] [--points N] [--force] [--keep-share]";
-
 bool number(const std::string& text, double& v) {
     errno = 0;
     char* end = nullptr;
@@ -61,19 +58,17 @@ private:
     int last_ = -1;
 };
 
-int acquire(const Args& input) {
-    Args args = input;
-    std::string out, seconds, scans, sample, points;
-    bool haveOut = takeOption(args, "--out", out);
-    bool haveSeconds = takeOption(args, "--seconds", seconds);
-    bool haveScans = takeOption(args, "--scans", scans);
-    bool haveSample = takeOption(args, "--sample", sample);
-    bool havePoints = takeOption(args, "--points", points);
-    bool lockMass = takeFlag(args, "--lock-mass");
-    bool force = takeFlag(args, "--force");
-    bool keepShare = takeFlag(args, "--keep-share");
-    if (args.size() != 1 || !haveOut || out.empty() || (haveSeconds && haveScans))
-        return fail(kUsage, 2);
+int acquire(const Parsed& p) {
+    const std::string out = p.value("--out"), seconds = p.value("--seconds"),
+                      scans = p.value("--scans"), sample = p.value("--sample"),
+                      points = p.value("--points");
+    const bool haveSeconds = p.has("--seconds"), haveScans = p.has("--scans");
+    const bool haveSample = p.has("--sample"), havePoints = p.has("--points");
+    const bool lockMass = p.has("--lock-mass"), force = p.has("--force");
+    const bool keepShare = p.has("--keep-share");
+    if (out.empty())
+        return fail("--out takes a file name", 2);
+    const Args& args = p.args;
 
     ionwright::SimulationOptions options;
     options.lockMass = lockMass;
@@ -149,10 +144,20 @@ int acquire(const Args& input) {
     return 0;
 }
 
-const Register reg({"acquire",
-                    "  acquire METHOD --out FILE.raw [--seconds S | --scans N] [--lock-mass]\n"
-                    "          [--sample N] [--points N] [--force] [--keep-share]\n"
-                    "                         a simulated run into a raw file",
-                    acquire});
+const Register reg{{
+    .name = "acquire",
+    .args = {{"METHOD"}},
+    .options = {{"--out", "FILE.raw", "the raw data file to write", false, true},
+                {"--seconds", "S", "the run lasts S seconds (default: the method's run time)"},
+                {"--scans", "N", "the run lasts N scans"},
+                {"--lock-mass", "", "a lock-mass run, as ConfigureDataFile is told"},
+                {"--sample", "N", "the sample, 1 to 8 (default 1)"},
+                {"--points", "N", "points per scan (default: one per 2 Da)"},
+                {"--force", "", "replace FILE.raw when it is there"},
+                {"--keep-share", "", "leave the acquisition share made for the run"}},
+    .exclusive = {{"--seconds", "--scans"}},
+    .help = "a simulated run into a raw file",
+    .run = acquire,
+}};
 
 } // namespace

@@ -1,8 +1,8 @@
 // ionwright config: shows or rewrites the instrument configuration file.
 #include "Command.h"
 
-#include <ionwright/instrument/InstConfigFile.h>
 #include <ionwright/definitions/MSDefinitions.h>
+#include <ionwright/instrument/InstConfigFile.h>
 #include <ionwright/outside/ResourceModule.h>
 #include <ionwright/platform/NumberFormat.h>
 #include <ionwright/platform/Paths.h>
@@ -98,20 +98,19 @@ bool fileExists(const CString& path) {
 }
 
 // --dir DIR points the configuration and its backup at another folder.
-void applyDir(Args& args) {
-    std::string dir;
-    if (!takeOption(args, "--dir", dir))
+void applyDir(const Parsed& p) {
+    if (!p.has("--dir"))
         return;
+    std::string dir = p.value("--dir");
     if (dir.empty() || (dir.back() != '/' && dir.back() != '\\'))
         dir += '/';
     CMSDefinitions::SetDefaultConfigFilepath(CString(dir));
     CMSDefinitions::SetDefaultConfigBackupFilepath(CString(dir));
 }
 
-int show(Args args) {
-    applyDir(args);
-    if (!args.empty())
-        return fail("config show: unexpected argument " + args[0], 2);
+int show(const Parsed& p) {
+    CMSDefinitions::SetMSDefinitions();
+    applyDir(p);
     ShownConfig config;
     CString path = CMSDefinitions::GetDefaultConfigFilepath();
     if (!config.Read())
@@ -130,12 +129,11 @@ int show(Args args) {
     return 0;
 }
 
-int write(Args args) {
-    bool backup = takeFlag(args, "--backup");
-    bool force = takeFlag(args, "--force");
-    applyDir(args);
-    if (!args.empty())
-        return fail("config write: unexpected argument " + args[0], 2);
+int write(const Parsed& p) {
+    const bool backup = p.has("--backup");
+    const bool force = p.has("--force");
+    CMSDefinitions::SetMSDefinitions();
+    applyDir(p);
     CInstConfigFile config;
     CString path = CMSDefinitions::GetDefaultConfigFilepath();
     // Without a configuration yet, the defaults are written. A file that is there but could not
@@ -156,26 +154,23 @@ int write(Args args) {
     return 0;
 }
 
-int run(const Args& args) {
-    CMSDefinitions::SetMSDefinitions();
-    if (args.empty())
-        return fail("config: show or write expected", 2);
-    Args rest(args.begin() + 1, args.end());
-    if (args[0] == "show")
-        return show(rest);
-    if (args[0] == "write")
-        return write(rest);
-    return fail("config: unknown action " + args[0], 2);
-}
+const Option kDir{"--dir", "DIR", "the configuration and its backup in folder DIR"};
+
+const Register reg{
+    {.name = "config",
+     .sub = "show",
+     .options = {kDir},
+     .help = "every configuration entry and value",
+     .run = show},
+    {.name = "config",
+     .sub = "write",
+     .options = {{"--backup", "", "write the backup file instead of the configuration"},
+                 kDir,
+                 {"--force", "", "write the defaults over a file that cannot be read"}},
+     .help = "rewrite the configuration (or its backup); a file it cannot read is kept unless "
+             "--force",
+     .run = write},
+};
 
 } // namespace
-
-static Register
-    reg({"config",
-         "  config show [--dir DIR]             every configuration entry and value\n"
-         "  config write [--backup] [--dir DIR] [--force]\n"
-         "                                      rewrite the configuration (or its backup); a\n"
-         "                                      file it cannot read is kept unless --force",
-         run});
-
 } // namespace ionwright::cli

@@ -1,8 +1,8 @@
 // ionwright dialog show: one dialog template of a resource script, drawn to a PNG or shown live.
 #include "Command.h"
 
-#include <ionwright/platform/windows/framework/Dialog.h>
 #include <ionwright/platform/windows/display/Render.h>
+#include <ionwright/platform/windows/framework/Dialog.h>
 #include <ionwright/platform/windows/resources/ResourceScript.h>
 
 #include <cstdio>
@@ -36,20 +36,20 @@ public:
     void PostNcDestroy() override { PostQuitMessage(0); }
 };
 
-int run(const Args& in) {
-    Args args = in;
-    std::string png;
-    bool wantPng = takeOption(args, "--png", png);
+int run(const Parsed& p) {
+    const std::string png = p.value("--png");
+    const bool wantPng = p.has("--png");
     // A picture needs no display, even when there is one.
-    if (wantPng) setenv("IONWRIGHT_WINDOWS", "headless", 1);
-    if (args.size() != 3 || args[0] != "show")
-        return fail("usage: ionwright dialog show FILE.rc ID [--png OUT]", 2);
+    if (wantPng)
+        setenv("IONWRIGHT_WINDOWS", "headless", 1);
+    const std::string& script = p.args[0];
+    const std::string& id = p.args[1];
     std::string error;
-    if (!loadResourceScript(args[1], &error))
+    if (!loadResourceScript(script, &error))
         return fail(error);
-    const DialogTemplate* t = findDialogTemplate(args[2]);
+    const DialogTemplate* t = findDialogTemplate(id);
     if (!t)
-        return fail("no dialog " + args[2] + " in " + args[1]);
+        return fail("no dialog " + id + " in " + script);
     LPCSTR name = t->id ? MAKEINTRESOURCE(t->id) : t->name.c_str();
     bool child = (t->style & WS_CHILD) != 0;
     if (!wantPng && !windowsAreLive())
@@ -64,12 +64,12 @@ int run(const Args& in) {
         RECT frame = r;
         AdjustWindowRectEx(&frame, style, FALSE, 0);
         Host host;
-        if (!host.CreateEx(0, nullptr, args[2].c_str(), style, 40, 40, frame.right - frame.left,
+        if (!host.CreateEx(0, nullptr, id.c_str(), style, 40, 40, frame.right - frame.left,
                            frame.bottom - frame.top, nullptr, nullptr))
-            return fail("no window for " + args[2]);
+            return fail("no window for " + id);
         ShownDialog page(name);
         if (!page.Create(name, &host))
-            return fail("dialog " + args[2] + " cannot be made");
+            return fail("dialog " + id + " cannot be made");
         page.ShowWindow(SW_SHOWNA);
         if (wantPng)
             return renderWindow(page, png.c_str(), &error) ? 0 : fail(error);
@@ -86,21 +86,26 @@ int run(const Args& in) {
     ShownDialog dialog(name);
     if (wantPng) {
         if (!dialog.Create(name, nullptr))
-            return fail("dialog " + args[2] + " cannot be made");
+            return fail("dialog " + id + " cannot be made");
         return renderWindow(dialog, png.c_str(), &error) ? 0 : fail(error);
     }
     INT_PTR result = dialog.DoModal();
     if (result == -1)
-        return fail("dialog " + args[2] + " cannot be made");
+        return fail("dialog " + id + " cannot be made");
     std::printf("%d\n", int(result));
     return 0;
 }
 
 } // namespace
 
-static Register reg({"dialog",
-                     "  dialog show FILE.rc ID [--png OUT]   a dialog of a resource script, drawn "
-                     "to a PNG or shown live until closed",
-                     run});
+const Register reg{{
+    .name = "dialog",
+    .sub = "show",
+    .args = {{"FILE.rc"}, {"ID"}},
+    .options = {{"--png", "OUT", "draw it to the PNG file OUT instead of showing it"}},
+    .help = "a dialog of a resource script (ID a number or a symbol), drawn to a PNG or shown "
+            "live until a button closes it",
+    .run = run,
+}};
 
 } // namespace ionwright::cli

@@ -9,14 +9,13 @@
 namespace ionwright::cli {
 namespace {
 
-int run(const Args& args) {
-    if (args.size() != 2 || args[0] != "show")
-        return fail("usage: ionwright hplc show FILE", 2);
+int show(const Parsed& p) {
+    const std::string& file = p.args[0];
     FileInfo info;
-    if (!fileInfo(args[1], info) || !info.regular)
-        return fail("cannot open " + args[1]);
+    if (!fileInfo(file, info) || !info.regular)
+        return fail("cannot open " + file);
     CMSInstHPLCFile hplc;
-    int ok = hplc.Read(CString(args[1]));
+    int ok = hplc.Read(CString(file));
     std::printf("%-26s %g\n", "Run Time", double(hplc.m_fRunTime));
     std::printf("%-26s %d\n", "RunTime Override", hplc.m_nRunTimeOverride);
     std::printf("%-26s %d\n", "Aquire DAD", hplc.m_nAcquireDAD);
@@ -38,13 +37,18 @@ int run(const Args& args) {
                     double(r.fPercentC), double(r.fPercentD), r.nCurve);
     }
     if (!ok)
-        return fail("the HPLC description " + args[1] + " lacks needed entries");
+        return fail("the HPLC description " + file + " lacks needed entries");
     return 0;
 }
 
 } // namespace
 
-static Register reg({"hplc", "  hplc show FILE                      an HPLC description file",
-                     run});
+const Register reg{{
+    .name = "hplc",
+    .sub = "show",
+    .args = {{"FILE"}},
+    .help = "an HPLC description file",
+    .run = show,
+}};
 
 } // namespace ionwright::cli

@@ -130,9 +130,8 @@ std::string extensionOf(CAcquisitionFunction& f) {
     return ext ? ext->GetTypeID() : std::string();
 }
 
-int show(const Args& args) {
-    if (args.size() != 1)
-        return fail("usage: ionwright method show FILE", 2);
+int show(const Parsed& p) {
+    const Args& args = p.args;
     CBasicAcquisitionExperiment experiment;
     std::string error;
     if (!readMethod(experiment, args[0], error))
@@ -227,13 +226,12 @@ CAcquisitionFunction* exampleFunction(CAcquisitionExperiment& experiment, unsign
     return f;
 }
 
-int create(const Args& input) {
-    Args args = input;
-    std::string countText = "3";
-    takeOption(args, "--functions", countText);
+int create(const Parsed& p) {
+    const Args& args = p.args;
+    const std::string countText = p.value("--functions", "3");
     unsigned long count = 0;
-    if (args.size() != 1 || !parseCount(countText, count))
-        return fail("usage: ionwright method new FILE [--functions N]", 2);
+    if (!parseCount(countText, count))
+        return fail("--functions takes a count of functions, not \"" + countText + "\"", 2);
     if (count > CAcquisitionExperiment::kMaxFunctions)
         return fail("a method holds at most 1024 functions", 2);
 
@@ -282,9 +280,8 @@ int create(const Args& input) {
     return 0;
 }
 
-int check(const Args& args) {
-    if (args.size() != 1)
-        return fail("usage: ionwright method check FILE", 2);
+int check(const Parsed& p) {
+    const Args& args = p.args;
     CBasicAcquisitionExperiment experiment;
     std::string error;
     bool ok = readMethod(experiment, args[0], error);
@@ -311,15 +308,12 @@ int check(const Args& args) {
     return 0;
 }
 
-int set(const Args& input) {
-    static const char* const usage =
-        "usage: ionwright method set FILE FUNCTION KEY VALUE [--force]\n"
-        "  KEY: start-mass, end-mass, start-time, end-time, scan-time, ion-mode (e.g. ES+)\n"
-        "  --force: write even when entries this tool does not know would be dropped";
-    Args args = input;
-    const bool force = takeFlag(args, "--force");
-    if (args.size() != 4)
-        return fail(usage, 2);
+const char* const kKeys =
+    "KEY is start-mass, end-mass, start-time, end-time, scan-time or ion-mode (VALUE e.g. ES+)";
+
+int set(const Parsed& p) {
+    const Args& args = p.args;
+    const bool force = p.has("--force");
     unsigned long n = 0;
     if (!parseCount(args[1], n) || n == 0 || n > CAcquisitionExperiment::kMaxFunctions)
         return fail("FUNCTION is a number from 1 to 1024", 2);
@@ -361,7 +355,7 @@ int set(const Args& input) {
         } else if (key == "scan-time") {
             f->SetScanTime(value);
         } else {
-            return fail("unknown key: " + key + "\n" + usage, 2);
+            return fail("unknown key: " + key + "\n" + kKeys, 2);
         }
     }
     // Functions stay in time order.
@@ -399,29 +393,33 @@ int set(const Args& input) {
     return 0;
 }
 
-int method(const Args& args) {
-    if (args.empty())
-        return fail("usage: ionwright method show|new|check|set ...", 2);
-    const Args rest(args.begin() + 1, args.end());
-    if (args[0] == "show")
-        return show(rest);
-    if (args[0] == "new")
-        return create(rest);
-    if (args[0] == "check")
-        return check(rest);
-    if (args[0] == "set")
-        return set(rest);
-    return fail("unknown method command: " + args[0], 2);
-}
-
-Register reg({"method",
-              "  method show FILE       the general section and one line per function\n"
-              "  method new FILE [--functions N]   write an example method\n"
-              "  method check FILE      read a method and list every entry that failed\n"
-              "  method set FILE FUNCTION KEY VALUE [--force]   change start-mass, end-mass,\n"
-              "                         start-time, end-time, scan-time or ion-mode of one\n"
-              "                         function; refuses to drop entries it does not know",
-              method});
+const Register reg{
+    {.name = "method",
+     .sub = "show",
+     .args = {{"FILE"}},
+     .help = "the general section and one line per function",
+     .run = show},
+    {.name = "method",
+     .sub = "new",
+     .args = {{"FILE"}},
+     .options = {{"--functions", "N", "the number of example functions (default 3)"}},
+     .help = "write an example method",
+     .run = create},
+    {.name = "method",
+     .sub = "check",
+     .args = {{"FILE"}},
+     .help = "read a method and list every entry that failed",
+     .run = check},
+    {.name = "method",
+     .sub = "set",
+     .args = {{"FILE"}, {"FUNCTION"}, {"KEY"}, {"VALUE"}},
+     .options = {{"--force", "",
+                  "write even when entries this tool does not know would be dropped"}},
+     .help = "change start-mass, end-mass, start-time, end-time, scan-time or ion-mode of one "
+             "function; refuses to drop entries it does not know",
+     .notes = kKeys,
+     .run = set},
+};
 
 } // namespace
 } // namespace ionwright::cli

@@ -13,19 +13,15 @@ using namespace ionwright::cli;
 
 constexpr unsigned kBold = 1, kNewPage = 8;
 
-int methodPrint(const Args& argsIn) {
-    Args args = argsIn;
+int methodPrint(const Parsed& p) {
+    const Args& args = p.args;
     int status = 0;
     PrintJob job;
     PrintDestination destination;
-    if (!takePointSize(args, job.pointSize, status))
+    if (!takePointSize(p, job.pointSize, status))
         return status;
-    if (!takeDestination(args, destination, status))
+    if (!takeDestination(p, destination, status))
         return status;
-    if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
-        return fail("usage: ionwright method print FILE [--pdf OUT | --printer NAME] "
-                    "[--point-size N]",
-                    2);
     CBasicAcquisitionExperiment experiment;
     CString path(args[0].c_str());
     bool read = false;
@@ -69,12 +65,16 @@ int methodPrint(const Args& argsIn) {
     return printJob(job, destination);
 }
 
-const Register reg({"method",
-                    "  method print FILE [--pdf OUT | --printer NAME] [--point-size N]\n"
-                    "                         prints the report pages of a method",
-                    methodPrint, "print",
-                    "  --pdf OUT              write the pages to a PDF file\n"
-                    "  --printer NAME         send them to a CUPS queue\n"
-                    "  --point-size N         the size of the fixed-pitch font (10)\n"});
+const Register reg{{
+    .name = "method",
+    .sub = "print",
+    .args = {{"FILE"}},
+    .options = {pdfOption(), printerOption(), pointSizeOption()},
+    .exclusive = {{"--pdf", "--printer"}},
+    .help = "prints the report pages of a method",
+    .notes = "Without --pdf or --printer the pages go where IONWRIGHT_PRINTER says, else to the "
+             "CUPS default printer.",
+    .run = methodPrint,
+}};
 
 } // namespace

@@ -8,15 +8,14 @@
 #include <iostream>
 
 namespace {
-using ionwright::cli::Args;
-using ionwright::cli::fail;
+using namespace ionwright::cli;
 
 constexpr int kUsage = 2;
 
-bool takeDelimiter(Args& args, char& delimiter) {
-    std::string d;
-    if (!ionwright::cli::takeOption(args, "--delim", d))
+bool takeDelimiter(const Parsed& p, char& delimiter) {
+    if (!p.has("--delim"))
         return true;
+    const std::string d = p.value("--delim");
     if (d.size() != 1)
         return false;
     delimiter = d[0];
@@ -24,10 +23,11 @@ bool takeDelimiter(Args& args, char& delimiter) {
 }
 
 // Every entry in file order: the heading above it, its name and its value.
-int dump(Args args) {
+int dump(const Parsed& p) {
+    const Args& args = p.args;
     char delimiter = ',';
-    if (!takeDelimiter(args, delimiter) || args.size() != 1)
-        return fail("usage: ionwright paramfile dump FILE [--delim C]", kUsage);
+    if (!takeDelimiter(p, delimiter))
+        return fail("--delim takes one character", kUsage);
     fstreamS in(args[0].c_str(), fstreamS::in);
     if (!in.is_open())
         return fail("cannot open " + args[0], kUsage);
@@ -53,15 +53,13 @@ int dump(Args args) {
     return 0;
 }
 
-int get(Args args) {
-    std::string section, end;
-    ionwright::cli::takeOption(args, "--section", section);
-    ionwright::cli::takeOption(args, "--end", end);
-    const bool cache = ionwright::cli::takeFlag(args, "--cache");
+int get(const Parsed& p) {
+    const Args& args = p.args;
+    const std::string section = p.value("--section"), end = p.value("--end");
+    const bool cache = p.has("--cache");
     char delimiter = ',';
-    if (!takeDelimiter(args, delimiter) || args.size() != 2)
-        return fail("usage: ionwright paramfile get FILE NAME [--section S] [--end E] [--cache]",
-                    kUsage);
+    if (!takeDelimiter(p, delimiter))
+        return fail("--delim takes one character", kUsage);
     CParameterFile file(cache);
     file.SetDelimCharacter(delimiter);
     CString path(args[0].c_str());
@@ -80,9 +78,8 @@ int get(Args args) {
 }
 
 // Writes a small method-like file through every output form of the library.
-int demo(const Args& args) {
-    if (args.size() != 1)
-        return fail("usage: ionwright paramfile demo FILE", kUsage);
+int demo(const Parsed& p) {
+    const Args& args = p.args;
     CParameterFile file;
     CString path(args[0].c_str());
     if (!file.New(path))
@@ -125,34 +122,30 @@ int demo(const Args& args) {
     return 0;
 }
 
-int paramfile(const Args& args) {
-    if (args.empty())
-        return fail("usage: ionwright paramfile dump|get|demo ...", kUsage);
-    const Args rest(args.begin() + 1, args.end());
-    if (args[0] == "dump")
-        return dump(rest);
-    if (args[0] == "get")
-        return get(rest);
-    if (args[0] == "demo")
-        return demo(rest);
-    return fail("unknown paramfile command: " + args[0], kUsage);
+Option delimOption() {
+    return {"--delim", "C", "the character between name and value (default ,)"};
 }
 
-static ionwright::cli::Register reg({"paramfile",
-                                     "  paramfile dump FILE [--delim C]\n"
-                                     "                         every entry: section TAB name TAB "
-                                     "value, in file order\n"
-                                     "  paramfile get FILE NAME [--section S] [--end E] [--cache] "
-                                     "[--delim C]\n"
-                                     "                         one value; exit status 1 when "
-                                     "absent\n"
-                                     "  paramfile demo FILE    write a file with every kind of "
-                                     "entry",
-                                     paramfile, "",
-                                     "  --delim C              the character between name and "
-                                     "value (default ,)\n"
-                                     "  --section S            look from heading S on\n"
-                                     "  --end E                stop at heading E\n"
-                                     "  --cache                read the whole file once (cache "
-                                     "mode) instead of scanning"});
+const Register reg{
+    {.name = "paramfile",
+     .sub = "dump",
+     .args = {{"FILE"}},
+     .options = {delimOption()},
+     .help = "every entry: section TAB name TAB value, in file order",
+     .run = dump},
+    {.name = "paramfile",
+     .sub = "get",
+     .args = {{"FILE"}, {"NAME"}},
+     .options = {{"--section", "S", "look from heading S on"},
+                 {"--end", "E", "stop at heading E"},
+                 {"--cache", "", "read the whole file once (cache mode) instead of scanning"},
+                 delimOption()},
+     .help = "one value; exit status 1 when absent",
+     .run = get},
+    {.name = "paramfile",
+     .sub = "demo",
+     .args = {{"FILE"}},
+     .help = "write a file with every kind of entry",
+     .run = demo},
+};
 } // namespace

@@ -73,12 +73,9 @@ struct Table : CMSDefinitions {
     }
 };
 
-int paths(Args args) {
-    std::string product;
-    bool haveProduct = takeOption(args, "--product", product);
-    if (!args.empty())
-        return fail("usage: ionwright paths [--product NAME]", 2);
-    if (haveProduct) {
+int paths(const Parsed& p) {
+    const std::string product = p.value("--product");
+    if (p.has("--product")) {
         // The location's messages would mix with the table: they go to standard error.
         std::fflush(stdout);
         int saved = ::dup(1);
@@ -93,10 +90,13 @@ int paths(Args args) {
     return 0;
 }
 
-Register r({"paths",
-            "  paths [--product NAME] runs the start-up of the path table and prints it,\n"
-            "                         one member per line: name TAB value",
-            paths});
+const Register reg{{
+    .name = "paths",
+    .options = {{"--product", "NAME", "use the application-data settings of product NAME first"}},
+    .help = "runs the start-up of the path table and prints it, one member per line: name TAB "
+            "value",
+    .run = paths,
+}};
 
 } // namespace
 } // namespace ionwright::cli

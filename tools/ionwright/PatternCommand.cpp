@@ -23,16 +23,15 @@ protected:
     }
 };
 
-int run(const Args& args) {
-    if (args.size() != 2 || args[0] != "show")
-        return fail("usage: ionwright pattern show FILE", 2);
+int show(const Parsed& p) {
+    const std::string& file = p.args[0];
     CheckedPattern pattern;
-    if (!pattern.FileFound(CString(args[1])))
-        return fail("cannot open " + args[1]);
-    if (!pattern.Read(CString(args[1])))
-        return fail("cannot read " + args[1]);
+    if (!pattern.FileFound(CString(file)))
+        return fail("cannot open " + file);
+    if (!pattern.Read(CString(file)))
+        return fail("cannot read " + file);
     if (pattern.rejected)
-        return fail(args[1] + ": line " + std::to_string(pattern.GetNumberOfEntries() + 1) +
+        return fail(file + ": line " + std::to_string(pattern.GetNumberOfEntries() + 1) +
                     " is not a pattern point (x,y,state,width)");
     std::printf("%d points\n", pattern.GetNumberOfEntries());
     std::printf("%6s %14s %14s %6s %6s\n", "point", "x", "y", "state", "width");
@@ -44,7 +43,12 @@ int run(const Args& args) {
 
 } // namespace
 
-static Register reg({"pattern", "  pattern show FILE                   a laser raster pattern",
-                     run});
+const Register reg{{
+    .name = "pattern",
+    .sub = "show",
+    .args = {{"FILE"}},
+    .help = "a laser raster pattern",
+    .run = show,
+}};
 
 } // namespace ionwright::cli

@@ -65,37 +65,27 @@ void splitText(const std::string& text, PrintJob& job) {
         endLine();
 }
 
-int print(const Args& argsIn) {
-    Args args = argsIn;
+int print(const Parsed& p) {
     int status = 0;
     PrintJob job;
     PrintDestination destination;
-    if (!takePointSize(args, job.pointSize, status))
+    if (!takePointSize(p, job.pointSize, status))
         return status;
-    if (!takeDestination(args, destination, status))
+    if (!takeDestination(p, destination, status))
         return status;
-    std::string value;
-    if (takeOption(args, "--title", value))
-        job.title = value;
-    bool headerGiven = false;
-    while (takeOption(args, "--header", value)) {
-        job.header.push_back(value);
-        headerGiven = true;
-    }
-    if (takeOption(args, "--tabs", value) && !parseInches(value, job.tabs))
-        return fail("--tabs takes inches separated by commas, not \"" + value + "\"", 2);
-    if (takeOption(args, "--margins", value)) {
+    job.title = p.value("--title");
+    job.header = p.values("--header");
+    const bool headerGiven = p.has("--header");
+    const std::string tabs = p.value("--tabs"), margins = p.value("--margins");
+    if (p.has("--tabs") && !parseInches(tabs, job.tabs))
+        return fail("--tabs takes inches separated by commas, not \"" + tabs + "\"", 2);
+    if (p.has("--margins")) {
         std::vector<double> m;
-        if (!parseInches(value, m) || m.size() != 4)
-            return fail("--margins takes four inches L,R,T,B, not \"" + value + "\"", 2);
+        if (!parseInches(margins, m) || m.size() != 4)
+            return fail("--margins takes four inches L,R,T,B, not \"" + margins + "\"", 2);
         std::copy(m.begin(), m.end(), job.margins);
     }
-    if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
-        return fail("usage: ionwright print FILE [--pdf OUT | --printer NAME] [--title T] "
-                    "[--header LINE]... [--tabs INCHES,...] [--margins L,R,T,B] "
-                    "[--point-size N]",
-                    2);
-    const std::string& file = args[0];
+    const std::string& file = p.args[0];
     std::ifstream in(mapPath(file), std::ios::binary);
     if (!in)
         return fail(file + ": cannot be read");
@@ -110,20 +100,23 @@ int print(const Args& argsIn) {
     return printJob(job, destination);
 }
 
-const Register reg({"print",
-                    "  print FILE [--pdf OUT | --printer NAME] [--title T] [--header LINE]...\n"
-                    "        [--tabs INCHES,...] [--margins L,R,T,B] [--point-size N]\n"
-                    "                         prints a text file on report pages",
-                    print, "",
-                    "  --pdf OUT              write the pages to a PDF file\n"
-                    "  --printer NAME         send them to a CUPS queue\n"
-                    "  --title T              a title on the first page\n"
-                    "  --header LINE          a header line on every page (repeatable; the\n"
-                    "                         file's name when none is given)\n"
-                    "  --tabs INCHES,...      tab stops from the left margin\n"
-                    "  --margins L,R,T,B      margins in inches (0.75,0.5,0.5,0.5)\n"
-                    "  --point-size N         the size of the fixed-pitch font (10)\n"
-                    "Without --pdf or --printer the pages go where IONWRIGHT_PRINTER says, else\n"
-                    "to the CUPS default printer. A form feed in the text starts a new page.\n"});
+const Register reg{{
+    .name = "print",
+    .args = {{"FILE"}},
+    .options = {pdfOption(),
+                printerOption(),
+                {"--title", "T", "a title on the first page"},
+                {"--header", "LINE",
+                 "a header line on every page (repeatable; the file's name when none is given)",
+                 true},
+                {"--tabs", "INCHES,...", "tab stops from the left margin"},
+                {"--margins", "L,R,T,B", "margins in inches (0.75,0.5,0.5,0.5)"},
+                pointSizeOption()},
+    .exclusive = {{"--pdf", "--printer"}},
+    .help = "prints a text file on report pages",
+    .notes = "Without --pdf or --printer the pages go where IONWRIGHT_PRINTER says, else to the "
+             "CUPS default printer. A form feed in the text starts a new page.",
+    .run = print,
+}};
 
 } // namespace

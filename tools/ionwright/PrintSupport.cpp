@@ -10,14 +10,20 @@
 
 namespace ionwright::cli {
 
-bool takeDestination(Args& args, PrintDestination& destination, int& status) {
-    std::string pdf, printer;
-    bool hasPdf = takeOption(args, "--pdf", pdf);
-    bool hasPrinter = takeOption(args, "--printer", printer);
-    if (hasPdf && hasPrinter) {
-        status = fail("--pdf and --printer exclude each other", 2);
-        return false;
-    }
+Option pdfOption() {
+    return {"--pdf", "OUT", "write the pages to a PDF file"};
+}
+Option printerOption() {
+    return {"--printer", "NAME", "send them to a CUPS queue"};
+}
+Option pointSizeOption() {
+    return {"--point-size", "N", "the size of the fixed-pitch font (10)"};
+}
+
+bool takeDestination(const Parsed& p, PrintDestination& destination, int& status) {
+    const std::string pdf = p.value("--pdf"), printer = p.value("--printer");
+    const bool hasPdf = p.has("--pdf"), hasPrinter = p.has("--printer");
+    // The grammar refuses the two together, and either without its value.
     std::string why;
     if (hasPdf) {
         if (pdf.empty()) {
@@ -42,10 +48,10 @@ bool takeDestination(Args& args, PrintDestination& destination, int& status) {
     return true;
 }
 
-bool takePointSize(Args& args, int& pointSize, int& status) {
-    std::string text;
-    if (!takeOption(args, "--point-size", text))
+bool takePointSize(const Parsed& p, int& pointSize, int& status) {
+    if (!p.has("--point-size"))
         return true;
+    const std::string text = p.value("--point-size");
     errno = 0;
     char* end = nullptr;
     long v = std::strtol(text.c_str(), &end, 10);

@@ -21,10 +21,17 @@ struct PrintJob {
     int pointSize = 10;
 };
 
-// Takes --pdf OUT and --printer NAME from args; false with a message (and status) on error.
-bool takeDestination(Args& args, PrintDestination& destination, int& status);
-// Takes --point-size N (1 to 72).
-bool takePointSize(Args& args, int& pointSize, int& status);
+// The options both commands declare (functions: the declarations are made during static
+// initialisation, in files of their own).
+Option pdfOption();
+Option printerOption();
+Option pointSizeOption();
+
+// The destination --pdf OUT or --printer NAME names, else the default; false with a message
+// (and status) on error.
+bool takeDestination(const Parsed& p, PrintDestination& destination, int& status);
+// --point-size N (1 to 72).
+bool takePointSize(const Parsed& p, int& pointSize, int& status);
 // Prints the job; reports the pages and where they went, or the failure. The exit status.
 int printJob(const PrintJob& job, const PrintDestination& destination);
 

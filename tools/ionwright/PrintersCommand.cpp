@@ -13,9 +13,7 @@ namespace {
 using namespace ionwright;
 using namespace ionwright::cli;
 
-int printers(const Args& args) {
-    if (!args.empty())
-        return fail("usage: ionwright printers", 2);
+int printers(const Parsed&) {
     std::vector<PrinterInfo> list;
     std::string why;
     bool reached = listPrinters(list, why);
@@ -44,8 +42,10 @@ int printers(const Args& args) {
     return reached ? 0 : 1;
 }
 
-const Register reg({"printers",
-                    "  printers               the CUPS printers, * the default, and where jobs go",
-                    printers});
+const Register reg{{
+    .name = "printers",
+    .help = "the CUPS printers, * the default, and where jobs go",
+    .run = printers,
+}};
 
 } // namespace

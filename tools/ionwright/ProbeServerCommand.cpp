@@ -52,18 +52,13 @@ void waitForStop(double seconds) {
     }
 }
 
-int probeServer(Args args) {
-    std::string portText, periodText, address = "127.0.0.1", product, secondsText;
-    bool havePort = takeOption(args, "--port", portText);
-    bool havePeriod = takeOption(args, "--period", periodText);
-    takeOption(args, "--address", address);
-    bool haveProduct = takeOption(args, "--product", product);
-    bool haveSeconds = takeOption(args, "--seconds", secondsText);
-    const bool noRegister = takeFlag(args, "--no-register");
-    if (!args.empty())
-        return fail("usage: ionwright probe-server [--port P] [--period MS] [--address A] "
-                    "[--product NAME] [--seconds S] [--no-register]",
-                    2);
+int probeServer(const Parsed& p) {
+    const std::string portText = p.value("--port"), periodText = p.value("--period"),
+                      address = p.value("--address", "127.0.0.1"), product = p.value("--product"),
+                      secondsText = p.value("--seconds");
+    const bool havePort = p.has("--port"), havePeriod = p.has("--period");
+    const bool haveProduct = p.has("--product"), haveSeconds = p.has("--seconds");
+    const bool noRegister = p.has("--no-register");
     long port = kProbeRampPort, period = 500, seconds = -1;
     if (havePort && !parseNumber(portText, 0, 65535, port))
         return fail("--port takes a TCP port, 0 to 65535", 2);
@@ -138,17 +133,17 @@ int probeServer(Args args) {
     return status;
 }
 
-Register reg({"probe-server",
-              "  probe-server [--port P] [--period MS] [--address A] [--product NAME]\n"
-              "      [--seconds S] [--no-register]\n"
-              "                         a simulated probe ramp server, registered as PRM_MGR_T",
-              [](const Args& args) { return probeServer(args); }, "",
-              "  --port P        TCP port (default 4108; 0 picks a free one)\n"
-              "  --period MS     milliseconds between statuses (default 500)\n"
-              "  --address A     address to listen on (default 127.0.0.1)\n"
-              "  --product NAME  product whose settings the server lookup reads (default\n"
-              "                  Maldi-TOF)\n"
-              "  --seconds S     stop after S seconds (default: at SIGINT or SIGTERM)\n"
-              "  --no-register   leave TARGET_NAME_1 and PRM_MGR_T_PORT alone\n"});
+const Register reg{{
+    .name = "probe-server",
+    .options = {{"--port", "P", "TCP port (default 4108; 0 picks a free one)"},
+                {"--period", "MS", "milliseconds between statuses (default 500)"},
+                {"--address", "A", "address to listen on (default 127.0.0.1)"},
+                {"--product", "NAME",
+                 "product whose settings the server lookup reads (default Maldi-TOF)"},
+                {"--seconds", "S", "stop after S seconds (default: at SIGINT or SIGTERM)"},
+                {"--no-register", "", "leave TARGET_NAME_1 and PRM_MGR_T_PORT alone"}},
+    .help = "a simulated probe ramp server, registered as PRM_MGR_T",
+    .run = probeServer,
+}};
 
 } // namespace

@@ -60,12 +60,10 @@ LRESULT watchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-int probeWatch(Args args) {
-    std::string secondsText, product = "Maldi-TOF";
-    bool haveSeconds = takeOption(args, "--seconds", secondsText);
-    takeOption(args, "--product", product);
-    if (!args.empty())
-        return fail("usage: ionwright probe watch [--seconds S] [--product NAME]", 2);
+int probeWatch(const Parsed& p) {
+    const std::string secondsText = p.value("--seconds");
+    const std::string product = p.value("--product", "Maldi-TOF");
+    const bool haveSeconds = p.has("--seconds");
     double seconds = -1;
     if (haveSeconds) {
         char* end = nullptr;
@@ -125,12 +123,14 @@ int probeWatch(Args args) {
     return status;
 }
 
-Register reg({"probe",
-              "  probe watch [--seconds S] [--product NAME]\n"
-              "                         follows the probe ramp server, printing each status",
-              [](const Args& args) { return probeWatch(args); }, "watch",
-              "  --seconds S     stop after S seconds (default: at SIGINT or SIGTERM)\n"
-              "  --product NAME  product whose settings the server lookup reads (default\n"
-              "                  Maldi-TOF)\n"});
+const Register reg{{
+    .name = "probe",
+    .sub = "watch",
+    .options = {{"--seconds", "S", "stop after S seconds (default: at SIGINT or SIGTERM)"},
+                {"--product", "NAME",
+                 "product whose settings the server lookup reads (default Maldi-TOF)"}},
+    .help = "follows the probe ramp server, printing each status",
+    .run = probeWatch,
+}};
 
 } // namespace

@@ -19,10 +19,9 @@ std::string number(double v, const char* format = "%g") {
     return buf;
 }
 
-int show(Args args) {
-    bool listScans = takeFlag(args, "--scans");
-    if (args.size() != 1)
-        return fail("usage: ionwright raw show FILE.raw [--scans]", 2);
+int show(const Parsed& p) {
+    const bool listScans = p.has("--scans");
+    const Args& args = p.args;
 
     ionwright::RawDataReader reader;
     if (!reader.open(args[0]))
@@ -91,12 +90,13 @@ int show(Args args) {
     return 0;
 }
 
-const Register reg({"raw",
-                    "  raw show FILE.raw [--scans]   header, functions and scans of a raw file",
-                    [](const Args& args) {
-                        if (args.empty() || args[0] != "show")
-                            return fail("usage: ionwright raw show FILE.raw [--scans]", 2);
-                        return show(Args(args.begin() + 1, args.end()));
-                    }});
+const Register reg{{
+    .name = "raw",
+    .sub = "show",
+    .args = {{"FILE.raw"}},
+    .options = {{"--scans", "", "one line for every scan as well"}},
+    .help = "header, functions and scans of a raw file",
+    .run = show,
+}};
 
 } // namespace

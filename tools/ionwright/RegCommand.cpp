@@ -109,9 +109,8 @@ template <class Out> int eachValue(HKEY key, const std::string& keyText, Out out
     }
 }
 
-int get(const Args& a) {
-    if (a.empty() || a.size() > 2)
-        return fail("usage: ionwright reg get HIVE\\PATH [VALUE]", 2);
+int get(const Parsed& p) {
+    const Args& a = p.args;
     HKEY root;
     std::string path;
     if (!hiveKey(a[0], root, path))
@@ -140,10 +139,9 @@ int get(const Args& a) {
     return eachValue(key.get(), a[0], [](const std::string& line) { std::cout << line << "\n"; });
 }
 
-int set(Args a) {
-    bool dword = takeFlag(a, "--dword");
-    if (a.size() != 3)
-        return fail("usage: ionwright reg set HIVE\\PATH VALUE DATA [--dword]", 2);
+int set(const Parsed& p) {
+    const Args& a = p.args;
+    const bool dword = p.has("--dword");
     HKEY root;
     std::string path;
     if (!hiveKey(a[0], root, path))
@@ -171,9 +169,8 @@ int set(Args a) {
     return 0;
 }
 
-int list(const Args& a) {
-    if (a.size() != 1)
-        return fail("usage: ionwright reg list HIVE\\PATH", 2);
+int list(const Parsed& p) {
+    const Args& a = p.args;
     HKEY root;
     std::string path;
     if (!hiveKey(a[0], root, path))
@@ -195,9 +192,8 @@ int list(const Args& a) {
                      [](const std::string& line) { std::cout << "value\t" << line << "\n"; });
 }
 
-int del(const Args& a) {
-    if (a.empty() || a.size() > 2)
-        return fail("usage: ionwright reg delete HIVE\\PATH [VALUE]", 2);
+int del(const Parsed& p) {
+    const Args& a = p.args;
     HKEY root;
     std::string path;
     if (!hiveKey(a[0], root, path))
@@ -217,20 +213,18 @@ int del(const Args& a) {
     return 0;
 }
 
-int importFile(const Args& a) {
-    if (a.size() != 1)
-        return fail("usage: ionwright reg import FILE.reg", 2);
+int importFile(const Parsed& p) {
+    const Args& a = p.args;
     RegFileError e;
     if (!importRegFile(a[0], e))
         return fail(a[0] + ": " + e.text());
     return 0;
 }
 
-int exportKey(Args a) {
-    RegFileFormat format =
-        takeFlag(a, "--regedit4") ? RegFileFormat::Regedit4 : RegFileFormat::Version5;
-    if (a.empty() || a.size() > 2)
-        return fail("usage: ionwright reg export HIVE\\PATH [FILE.reg] [--regedit4]", 2);
+int exportKey(const Parsed& p) {
+    const Args& a = p.args;
+    const RegFileFormat format =
+        p.has("--regedit4") ? RegFileFormat::Regedit4 : RegFileFormat::Version5;
     std::string text;
     RegFileError e;
     if (!exportRegText(a[0], format, text, e))
@@ -247,42 +241,49 @@ int exportKey(Args a) {
     return 0;
 }
 
-int reg(const Args& args) {
-    if (args.empty())
-        return fail("usage: ionwright reg get|set|list|delete|import|export ...", 2);
-    Args rest(args.begin() + 1, args.end());
-    const std::string& sub = args[0];
-    if (sub == "get")
-        return get(rest);
-    if (sub == "set")
-        return set(rest);
-    if (sub == "list")
-        return list(rest);
-    if (sub == "delete")
-        return del(rest);
-    if (sub == "import")
-        return importFile(rest);
-    if (sub == "export")
-        return exportKey(rest);
-    return fail("unknown reg command: " + sub, 2);
-}
+const char* const kKeyNote =
+    "KEY is HKLM\\path or HKCU\\path, or with the long hive names (HKEY_CURRENT_USER\\path); "
+    "VALUE \"\" is the key's default value.";
 
-Register
-    r({"reg",
-       "  reg get KEY [VALUE]    a value's data, or every value of the key as .reg lines\n"
-       "  reg set KEY VALUE DATA [--dword]\n"
-       "                         stores a string (or a 32-bit number), creating the key\n"
-       "  reg list KEY           the key's sub keys (\"key\" TAB name) and values\n"
-       "                         (\"value\" TAB .reg value line)\n"
-       "  reg delete KEY [VALUE] deletes a value, or the key with all below it\n"
-       "  reg import FILE.reg    applies a .reg file, all of it or nothing\n"
-       "  reg export KEY [FILE.reg] [--regedit4]\n"
-       "                         writes the key and all below it as .reg text",
-       reg, "",
-       "  --dword                DATA is a 32-bit number, decimal or 0x hexadecimal\n"
-       "  --regedit4             the older REGEDIT4 form (8-bit text) instead of version 5\n"
-       "  KEY is HKLM\\path or HKCU\\path, or with the long hive names (HKEY_CURRENT_USER\\path);\n"
-       "  VALUE \"\" is the key's default value."});
+const Register reg{
+    {.name = "reg",
+     .sub = "get",
+     .args = {{"KEY"}, {"VALUE", Arity::Optional}},
+     .help = "a value's data, or every value of the key as .reg lines",
+     .notes = kKeyNote,
+     .run = get},
+    {.name = "reg",
+     .sub = "set",
+     .args = {{"KEY"}, {"VALUE"}, {"DATA"}},
+     .options = {{"--dword", "", "DATA is a 32-bit number, decimal or 0x hexadecimal"}},
+     .help = "stores a string (or a 32-bit number), creating the key",
+     .notes = kKeyNote,
+     .run = set},
+    {.name = "reg",
+     .sub = "list",
+     .args = {{"KEY"}},
+     .help = "the key's sub keys (\"key\" TAB name) and values (\"value\" TAB .reg value line)",
+     .notes = kKeyNote,
+     .run = list},
+    {.name = "reg",
+     .sub = "delete",
+     .args = {{"KEY"}, {"VALUE", Arity::Optional}},
+     .help = "deletes a value, or the key with all below it",
+     .notes = kKeyNote,
+     .run = del},
+    {.name = "reg",
+     .sub = "import",
+     .args = {{"FILE.reg"}},
+     .help = "applies a .reg file, all of it or nothing",
+     .run = importFile},
+    {.name = "reg",
+     .sub = "export",
+     .args = {{"KEY"}, {"FILE.reg", Arity::Optional}},
+     .options = {{"--regedit4", "", "the older REGEDIT4 form (8-bit text) instead of version 5"}},
+     .help = "writes the key and all below it as .reg text",
+     .notes = kKeyNote,
+     .run = exportKey},
+};
 
 } // namespace
 } // namespace ionwright::cli

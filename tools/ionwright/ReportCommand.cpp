@@ -10,9 +10,8 @@ namespace {
 
 using namespace ionwright::cli;
 
-int report(const Args& args) {
-    if (args.size() != 1)
-        return fail("usage: ionwright method report FILE", 2);
+int report(const Parsed& p) {
+    const Args& args = p.args;
     CBasicAcquisitionExperiment experiment;
     CString path(args[0]);
     bool read = false;
@@ -44,7 +43,12 @@ int report(const Args& args) {
     return 0;
 }
 
-const Register reg({"method", "  method report FILE     the report pages of a method", report,
-                    "report"});
+const Register reg{{
+    .name = "method",
+    .sub = "report",
+    .args = {{"FILE"}},
+    .help = "the report pages of a method",
+    .run = report,
+}};
 
 } // namespace

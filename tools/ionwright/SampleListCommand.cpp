@@ -55,32 +55,32 @@ void print(const CSampleListInterface& s) {
         line("Mass" + std::to_string(i + 1), CString(formatGeneral(s.GetMassEntry(i), 10)));
 }
 
-std::unique_ptr<CSampleListInterface> open(Args& args) {
-    std::string file;
-    if (takeOption(args, "--file", file))
-        return std::make_unique<CSampleListInterface>(file);
-    return std::make_unique<CSampleListInterface>();
+// The list --file names, else the installation's; nullptr when it cannot be opened.
+std::unique_ptr<CSampleListInterface> open(const Parsed& p) {
+    CMSDefinitions::SetMSDefinitions();
+    auto list = p.has("--file") ? std::make_unique<CSampleListInterface>(p.value("--file"))
+                                : std::make_unique<CSampleListInterface>();
+    FileInfo info;
+    if (!fileInfo(list->GetSampleListFilename().str(), info) || !info.regular) {
+        fail("cannot open " + list->GetSampleListFilename().str());
+        return nullptr;
+    }
+    return list;
 }
 
-int run(const Args& all) {
-    if (all.empty())
-        return fail("samplelist: show or count expected", 2);
-    Args args(all.begin() + 1, all.end());
-    CMSDefinitions::SetMSDefinitions();
-    if (all[0] != "show" && all[0] != "count")
-        return fail("samplelist: unknown action " + all[0], 2);
-    auto list = open(args);
-    FileInfo info;
-    if (!fileInfo(list->GetSampleListFilename().str(), info) || !info.regular)
-        return fail("cannot open " + list->GetSampleListFilename().str());
-    if (all[0] == "count") {
-        if (!args.empty())
-            return fail("samplelist count: unexpected argument " + args[0], 2);
-        std::printf("%d\n", list->NumOfSamples());
-        return 0;
-    }
-    if (args.size() > 1)
-        return fail("samplelist show: unexpected argument " + args[1], 2);
+int count(const Parsed& p) {
+    auto list = open(p);
+    if (!list)
+        return 1;
+    std::printf("%d\n", list->NumOfSamples());
+    return 0;
+}
+
+int show(const Parsed& p) {
+    const Args& args = p.args;
+    auto list = open(p);
+    if (!list)
+        return 1;
     int ok;
     if (args.empty()) {
         ok = list->Read();
@@ -98,12 +98,24 @@ int run(const Args& all) {
     return 0;
 }
 
-} // namespace
+Option fileOption() {
+    return {"--file", "FILE", "this sample list file instead of the installation's"};
+}
 
-static Register
-    reg({"samplelist",
-         "  samplelist show [N] [--file FILE]   the sample list (sample N of several)\n"
-         "  samplelist count [--file FILE]      the number of samples in the list",
-         run, "", "  --file FILE            this sample list file instead of the installation's"});
+const Register reg{
+    {.name = "samplelist",
+     .sub = "show",
+     .args = {{"N", Arity::Optional}},
+     .options = {fileOption()},
+     .help = "the sample list (sample N of several)",
+     .run = show},
+    {.name = "samplelist",
+     .sub = "count",
+     .options = {fileOption()},
+     .help = "the number of samples in the list",
+     .run = count},
+};
+
+} // namespace
 
 } // namespace ionwright::cli

@@ -7,25 +7,41 @@
 
 using namespace ionwright::cli;
 
-static Register reg({"services",
-                     "  services port NAME     TCP port of an instrument server\n"
-                     "  services host NAME     machine an instrument server runs on",
-                     [](const Args& args) {
-                         if (args.size() != 2 || (args[0] != "port" && args[0] != "host"))
-                             return fail("usage: ionwright services port|host NAME", 2);
-                         // The lookup's own messages go to standard output; keep them apart
-                         // from the answer by sending them to standard error.
-                         std::fflush(stdout);
-                         if (args[0] == "port") {
-                             uint16_t port = getServerPort(args[1].c_str());
-                             if (port == 0)
-                                 return fail("no port for server " + args[1]);
-                             std::cout << port << "\n";
-                             return 0;
-                         }
-                         const char* host = getServerHostName(args[1].c_str());
-                         if (!host)
-                             return fail("no host for server " + args[1]);
-                         std::cout << host << "\n";
-                         return 0;
-                     }});
+namespace {
+
+int port(const Parsed& p) {
+    const std::string& name = p.args[0];
+    // The lookup's own messages go to standard output; keep them apart from the answer by
+    // sending them to standard error.
+    std::fflush(stdout);
+    uint16_t port = getServerPort(name.c_str());
+    if (port == 0)
+        return fail("no port for server " + name);
+    std::cout << port << "\n";
+    return 0;
+}
+
+int host(const Parsed& p) {
+    const std::string& name = p.args[0];
+    std::fflush(stdout);
+    const char* host = getServerHostName(name.c_str());
+    if (!host)
+        return fail("no host for server " + name);
+    std::cout << host << "\n";
+    return 0;
+}
+
+const Register reg{
+    {.name = "services",
+     .sub = "port",
+     .args = {{"NAME"}},
+     .help = "TCP port of an instrument server",
+     .run = port},
+    {.name = "services",
+     .sub = "host",
+     .args = {{"NAME"}},
+     .help = "machine an instrument server runs on",
+     .run = host},
+};
+
+} // namespace

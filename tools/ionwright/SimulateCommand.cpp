@@ -19,11 +19,9 @@ void onSignal(int) {
     g_stop = true;
 }
 
-int simulate(Args args) {
-    std::string path, secondsText;
-    bool haveSeconds = takeOption(args, "--seconds", secondsText);
-    if (!takeOption(args, "--instrument", path) || !args.empty())
-        return fail("usage: ionwright simulate --instrument FILE [--seconds N]", 2);
+int simulate(const Parsed& p) {
+    const std::string path = p.value("--instrument"), secondsText = p.value("--seconds");
+    const bool haveSeconds = p.has("--seconds");
     double seconds = -1.0;
     if (haveSeconds) {
         char* end = nullptr;
@@ -85,7 +83,10 @@ int simulate(Args args) {
 
 } // namespace
 
-static Register reg({"simulate",
-                     "  simulate --instrument FILE [--seconds N]\n"
-                     "                         run a simulated instrument, printing changes",
-                     [](const Args& args) { return simulate(args); }});
+const Register reg{{
+    .name = "simulate",
+    .options = {{"--instrument", "FILE", "the instrument definition", false, true},
+                {"--seconds", "N", "stop after N seconds (default: at SIGINT or SIGTERM)"}},
+    .help = "run a simulated instrument, printing changes",
+    .run = simulate,
+}};

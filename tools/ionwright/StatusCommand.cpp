@@ -41,9 +41,10 @@ bool parseFloat(const std::string& text, float& out) {
     return true;
 }
 
-int get(Args args) {
+int get(const Parsed& p) {
+    const Args& args = p.args;
     int item = 0;
-    if (args.size() != 1 || !parseItem(args[0], item))
+    if (!parseItem(args[0], item))
         return fail("usage: ionwright status get ITEM (0 to 255)", 2);
     char text[ionwright::kStatusTextSize];
     if (!OBStatusGetString(item, text, sizeof text))
@@ -52,13 +53,16 @@ int get(Args args) {
     return 0;
 }
 
-int set(Args args) {
-    bool asInt = takeFlag(args, "--int");
-    bool asFloat = takeFlag(args, "--float");
-    bool asString = takeFlag(args, "--string");
+int set(const Parsed& p) {
+    const Args& args = p.args;
+    bool asInt = p.has("--int");
+    bool asFloat = p.has("--float");
+    bool asString = p.has("--string");
     int item = 0;
-    if (args.size() != 2 || !parseItem(args[0], item) || asInt + asFloat + asString > 1)
-        return fail("usage: ionwright status set ITEM VALUE [--int|--float|--string]", 2);
+    if (!parseItem(args[0], item))
+        return fail("usage: ionwright status set ITEM VALUE [--int | --float | --string] (ITEM 0 "
+                    "to 255)",
+                    2);
     const std::string& value = args[1];
     int i = 0;
     float f = 0;
@@ -90,19 +94,23 @@ int set(Args args) {
     return 0;
 }
 
-} // namespace
+const Register reg{
+    {.name = "status",
+     .sub = "get",
+     .args = {{"ITEM"}},
+     .help = "read a status share item",
+     .run = get},
+    {.name = "status",
+     .sub = "set",
+     .args = {{"ITEM"}, {"VALUE"}},
+     .options = {{"--int", "", "store VALUE as an integer"},
+                 {"--float", "", "store VALUE as a float"},
+                 {"--string", "", "store VALUE as text"}},
+     .exclusive = {{"--int", "--float", "--string"}},
+     .help = "write a status share item",
+     .notes = "Without --int, --float or --string the value's own form decides (integer, float, "
+              "text).",
+     .run = set},
+};
 
-static Register reg({"status",
-                     "  status get ITEM        read a status share item\n"
-                     "  status set ITEM VALUE [--int|--float|--string]\n"
-                     "                         write a status share item",
-                     [](const Args& args) {
-                         if (!args.empty() && args[0] == "get")
-                             return get(Args(args.begin() + 1, args.end()));
-                         if (!args.empty() && args[0] == "set")
-                             return set(Args(args.begin() + 1, args.end()));
-                         return fail("usage: ionwright status get|set ...", 2);
-                     },
-                     "",
-                     "  --int|--float|--string store VALUE as that kind; without one, the\n"
-                     "                         value's own form decides (integer, float, text)"});
+} // namespace

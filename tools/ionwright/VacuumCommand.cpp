@@ -7,9 +7,9 @@
 #include <ionwright/outside/property/InstMonClient.h>
 #include <ionwright/outside/property/SimulatedInstrument.h>
 #include <ionwright/outside/property/VacuumGauge.h>
-#include <ionwright/platform/windows/framework/FormView.h>
 #include <ionwright/platform/windows/core/Pump.h>
 #include <ionwright/platform/windows/display/Render.h>
+#include <ionwright/platform/windows/framework/FormView.h>
 #include <ionwright/platform/windows/resources/ResourceScript.h>
 #include <ionwright/tune/TripLevelsDlg.h>
 #include <ionwright/tune/VacuumMonitorView.h>
@@ -123,17 +123,12 @@ std::string siblingPng(const std::string& png, const char* suffix) {
     return (p.parent_path() / (stem + suffix + p.extension().string())).string();
 }
 
-int vacuum(Args args) {
-    std::string instrument, secondsText, png, resources;
-    bool haveInstrument = takeOption(args, "--instrument", instrument);
-    bool haveSeconds = takeOption(args, "--seconds", secondsText);
-    bool havePng = takeOption(args, "--png", png);
-    bool haveResources = takeOption(args, "--resources", resources);
-    bool tripLevels = takeFlag(args, "--trip-levels");
-    if (!args.empty())
-        return fail("usage: ionwright vacuum [--instrument DEF] [--seconds S] [--png OUT] "
-                    "[--trip-levels] [--resources FILE.rc]",
-                    2);
+int vacuum(const Parsed& p) {
+    std::string instrument = p.value("--instrument"), resources = p.value("--resources");
+    const std::string secondsText = p.value("--seconds"), png = p.value("--png");
+    const bool haveInstrument = p.has("--instrument"), haveSeconds = p.has("--seconds");
+    const bool havePng = p.has("--png"), haveResources = p.has("--resources");
+    const bool tripLevels = p.has("--trip-levels");
     double seconds = havePng ? 5.0 : -1.0;
     if (haveSeconds && !parseSeconds(secondsText, seconds))
         return fail("--seconds takes a number of seconds", 2);
@@ -253,9 +248,19 @@ int vacuum(Args args) {
     return 0;
 }
 
-const Register reg({"vacuum",
-                    "vacuum [--instrument DEF] [--seconds S] [--png OUT] [--trip-levels] "
-                    "[--resources FILE.rc]",
-                    vacuum});
+const Register reg{{
+    .name = "vacuum",
+    .options = {{"--instrument", "DEF",
+                 "the instrument definition (default: IONWRIGHT_INSTRUMENT, else the example)"},
+                {"--seconds", "S",
+                 "live: close after S seconds; PNG: S simulated seconds first (default 5)"},
+                {"--png", "OUT", "draw the monitor to the PNG file OUT instead of showing it"},
+                {"--trip-levels", "",
+                 "open the trip-levels dialog too (with --png a second picture beside OUT)"},
+                {"--resources", "FILE.rc", "the monitor's templates (default: the example's)"}},
+    .help = "the vacuum monitor on a simulated instrument: live under a display until closed, "
+            "or a PNG after S simulated seconds",
+    .run = vacuum,
+}};
 
 } // namespace
