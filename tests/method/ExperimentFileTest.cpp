@@ -663,7 +663,7 @@ TEST_F(ExperimentFile, AnExceptionDuringAFunctionSaveAppendsNothing) {
 
 // A file with none of a method's general entries is no method, however it parses.
 TEST_F(ExperimentFile, AFileWithoutGeneralEntriesIsNoMethod) {
-    for (const std::string text :
+    for (const std::string& text :
          {std::string(), std::string("Shopping\nmilk,2\neggs,12\n"), std::string(3000, '\x01')}) {
         const std::string path = dir + "/none.exp";
         method_test::writeFile(path, text);
