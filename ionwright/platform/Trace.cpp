@@ -1,4 +1,4 @@
-#include <ionwright/outside/Trace.h>
+#include <ionwright/platform/Trace.h>
 
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
