@@ -3,6 +3,8 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <array>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +17,8 @@ namespace {
 struct TraceState {
     std::mutex mutex;
     int global = 0;
-    std::map<int, int> zones;
+    std::map<int, int> zones; // zones from kTraceFastZones up
+    std::array<std::atomic<int>, ionwright::kTraceFastZones> fastZones{};
     std::function<void(const std::string&)> sink;
     std::shared_ptr<spdlog::logger> logger;
 
@@ -32,8 +35,8 @@ struct TraceState {
                 std::string item = s.substr(i, e - i);
                 size_t eq = item.find('=');
                 if (eq != std::string::npos)
-                    zones[std::atoi(item.substr(0, eq).c_str())] =
-                        std::atoi(item.substr(eq + 1).c_str());
+                    setZone(std::atoi(item.substr(0, eq).c_str()),
+                            std::atoi(item.substr(eq + 1).c_str()));
                 i = e + 1;
             }
         }
@@ -41,6 +44,13 @@ struct TraceState {
             "ionwright", std::make_shared<spdlog::sinks::stderr_sink_mt>());
         logger->set_pattern("[%H:%M:%S.%e] %v");
         logger->set_level(spdlog::level::trace);
+    }
+    // Callers hold the mutex (or construct).
+    void setZone(int zone, int level) {
+        if (zone >= 0 && zone < ionwright::kTraceFastZones)
+            fastZones[size_t(zone)].store(level, std::memory_order_relaxed);
+        else
+            zones[zone] = level;
     }
     void write(const std::string& line) {
         std::function<void(const std::string&)> s;
@@ -68,6 +78,8 @@ int GetGlobalTraceLogLevel() {
 
 int GetZoneTraceLogLevel(int zone) {
     auto& s = state();
+    if (zone >= 0 && zone < ionwright::kTraceFastZones)
+        return s.fastZones[size_t(zone)].load(std::memory_order_relaxed);
     std::lock_guard lock(s.mutex);
     auto it = s.zones.find(zone);
     return it == s.zones.end() ? 0 : it->second;
@@ -100,7 +112,7 @@ void setGlobalTraceLevel(int level) {
 void setZoneTraceLevel(int zone, int level) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.zones[zone] = level;
+    s.setZone(zone, level);
 }
 void setTraceSink(std::function<void(const std::string&)> sink) {
     auto& s = state();

@@ -1,6 +1,6 @@
 // Keyboard focus, activation, the foreground window and mouse capture. One user sits at the
 // screen, so these are process-wide.
-#include <ionwright/platform/windows/framework/Window.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 // Thread queues: sent messages (direct on the window's thread, queued and waited for across
 // threads), posted and thread messages, registered messages, timers and the window clock.
 #include <ionwright/platform/windows/core/Pump.h>
-#include <ionwright/platform/windows/framework/Window.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
+#include <ionwright/platform/windows/core/detail/DisplayDriver.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
 
 #include <algorithm>
@@ -77,7 +78,7 @@ void waitForWork(ThreadQueue& q, int timeoutMs) {
     pollfd fds[2];
     int n = 0;
     fds[n++] = pollfd{q.wakeFd, POLLIN, 0};
-    int xfd = displayFd();
+    int xfd = display().fd();
     if (xfd >= 0)
         fds[n++] = pollfd{xfd, POLLIN, 0};
     int r;
@@ -117,7 +118,7 @@ bool takePosted(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, bool re
 
 bool fetch(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
     runIncomingSends(q);
-    displayPoll();
+    display().poll();
     if (takePosted(q, out, filter, lo, hi, remove))
         return true;
     // Raw input becomes a posted message of the window it goes to, once.
@@ -305,13 +306,13 @@ CurrentMessageScope::~CurrentMessageScope() {
     t_current = previous;
 }
 
-LRESULT cwndWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT objectWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto w = findWindow(hwnd);
-    CWnd* wnd = w ? w->wnd : nullptr;
-    if (!wnd)
+    WindowObject* object = w ? w->object : nullptr;
+    if (!object)
         return ::DefWindowProc(hwnd, message, wParam, lParam);
     CurrentMessageScope scope(hwnd, message, wParam, lParam);
-    return wnd->WindowProc(message, wParam, lParam);
+    return windowObjectHooks().windowProc(object, message, wParam, lParam);
 }
 
 } // namespace ionwright::detail
@@ -651,6 +652,10 @@ ULONGLONG windowClockNow() {
     return g_virtual.load() ? g_virtualNow.load() : realNow();
 }
 
+int messageQueueWakeFd() {
+    return detail::currentQueue()->wakeFd;
+}
+
 VirtualClock::VirtualClock() {
     g_virtualNow.store(realNow());
     g_virtual.store(true);
@@ -676,20 +681,8 @@ int pumpMessages() {
             break;
         }
         ++n;
-        CWinThread* thread = AfxGetThread();
-        if (thread && thread->PreTranslateMessage(&msg))
+        if (detail::windowObjectHooks().preTranslate(&msg))
             continue;
-        if (!thread) {
-            CWnd* target = msg.hwnd ? CWnd::FromHandlePermanent(msg.hwnd) : nullptr;
-            bool handled = false;
-            for (CWnd* wnd = target; wnd && !handled; wnd = wnd->GetParent()) {
-                handled = wnd->PreTranslateMessage(&msg);
-                if (!(wnd->GetStyle() & WS_CHILD))
-                    break;
-            }
-            if (handled)
-                continue;
-        }
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
@@ -728,22 +721,6 @@ ModalIdleHook setModalIdleHook(ModalIdleHook hook) {
 }
 
 namespace detail {
-bool preTranslate(MSG* msg) {
-    if (CWinThread* thread = AfxGetThread())
-        return thread->PreTranslateMessage(msg);
-    if (!msg->hwnd)
-        return false;
-    for (CWnd* wnd = CWnd::FromHandlePermanent(msg->hwnd); wnd;) {
-        if (wnd->PreTranslateMessage(msg))
-            return true;
-        if (!(wnd->GetStyle() & WS_CHILD))
-            break;
-        HWND parent = ::GetParent(wnd->m_hWnd);
-        wnd = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
-    }
-    return false;
-}
-
 void runModalIdleHook(HWND modal) {
     if (idleHook()) {
         auto hook = idleHook();

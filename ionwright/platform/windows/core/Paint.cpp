@@ -1,6 +1,6 @@
 // Invalid regions and the paint cycle: InvalidateRect collects, the queue hands out WM_PAINT
 // when nothing else is pending, BeginPaint hands a device context clipped to what was invalid.
-#include <ionwright/platform/windows/framework/Window.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
 #include <ionwright/platform/windows/core/detail/Surface.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
 

@@ -2,7 +2,7 @@
 // control colours, the non-client frame (borders, caption, scroll bars) and text measurement.
 #include <ionwright/platform/gdi/DC.h>
 #include <ionwright/platform/gdi/GdiObjects.h>
-#include <ionwright/platform/windows/framework/Window.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
 #include <ionwright/platform/windows/controls/detail/Controls.h>
 #include <ionwright/platform/windows/core/detail/Paint.h>
 #include <ionwright/platform/windows/core/detail/Surface.h>

@@ -5,6 +5,7 @@
 #include <ionwright/platform/windows/controls/detail/Controls.h>
 #include <ionwright/platform/windows/resources/detail/DialogLayout.h>
 #include <ionwright/platform/windows/core/detail/Paint.h>
+#include <ionwright/platform/windows/framework/detail/WindowObject.h>
 
 #include <cstdio>
 

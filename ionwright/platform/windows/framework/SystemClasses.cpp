@@ -3,6 +3,7 @@
 #include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/platform/windows/framework/Dialog.h>
 #include <ionwright/platform/windows/controls/detail/Controls.h>
+#include <ionwright/platform/windows/framework/detail/WindowObject.h>
 
 #include <mutex>
 
@@ -13,15 +14,19 @@ namespace {
 HBRUSH sysBrush(int index) {
     return reinterpret_cast<HBRUSH>(uintptr_t(index + 1));
 }
-template <class T> WindowFactory make() {
-    return [] { return static_cast<CWnd*>(new T); };
+template <class T> ObjectFactory make() {
+    return [] { return objectOf(new T); };
 }
 } // namespace
+
+// Tooltips watch the mouse over their subclassed tools (ToolTipCtrl.cpp).
+void relayToToolTips(const MSG& msg);
 
 void ensureSystemClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
         registerPlainClasses();
+        setInputObserver(relayToToolTips);
         registerSystemClass("Button", buttonProc, make<CButton>(), 0, sysBrush(COLOR_BTNFACE),
                             CS_DBLCLKS | CS_PARENTDC);
         registerSystemClass("Edit", editProc, make<CEdit>(), 0, sysBrush(COLOR_WINDOW), CS_DBLCLKS);
