@@ -3,8 +3,9 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
-#include <array>
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -13,16 +14,21 @@
 #include <string>
 #include <vector>
 
+namespace ionwright::detail {
+std::atomic<int> traceFastZones[kTraceFastZones];
+} // namespace ionwright::detail
+
 namespace {
 struct TraceState {
     std::mutex mutex;
     int global = 0;
-    std::map<int, int> zones; // zones from kTraceFastZones up
-    std::array<std::atomic<int>, ionwright::kTraceFastZones> fastZones{};
+    std::map<int, int> zones; // the zones that are not fast
     std::function<void(const std::string&)> sink;
     std::shared_ptr<spdlog::logger> logger;
 
     TraceState() {
+        for (auto& z : ionwright::detail::traceFastZones)
+            z.store(1, std::memory_order_relaxed);
         if (const char* v = std::getenv("IONWRIGHT_TRACE_LEVEL"))
             global = std::atoi(v);
         if (const char* z = std::getenv("IONWRIGHT_TRACE_ZONES")) {
@@ -48,7 +54,8 @@ struct TraceState {
     // Callers hold the mutex (or construct).
     void setZone(int zone, int level) {
         if (zone >= 0 && zone < ionwright::kTraceFastZones)
-            fastZones[size_t(zone)].store(level, std::memory_order_relaxed);
+            ionwright::detail::traceFastZones[zone].store(std::min(level, INT_MAX - 1) + 1,
+                                                          std::memory_order_relaxed);
         else
             zones[zone] = level;
     }
@@ -79,7 +86,7 @@ int GetGlobalTraceLogLevel() {
 int GetZoneTraceLogLevel(int zone) {
     auto& s = state();
     if (zone >= 0 && zone < ionwright::kTraceFastZones)
-        return s.fastZones[size_t(zone)].load(std::memory_order_relaxed);
+        return ionwright::detail::traceFastZones[zone].load(std::memory_order_relaxed) - 1;
     std::lock_guard lock(s.mutex);
     auto it = s.zones.find(zone);
     return it == s.zones.end() ? 0 : it->second;

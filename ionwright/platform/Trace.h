@@ -4,12 +4,11 @@
 // It sits at the bottom so every layer, the window system included, can trace.
 #include <ionwright/platform/Win32Types.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 
 int GetGlobalTraceLogLevel();
-// Cheap enough for hot paths (no lock for the zones below kTraceFastZones): check it before
-// formatting a line.
 int GetZoneTraceLogLevel(int zone);
 // printf-style; the line goes to the trace sink (standard error by default).
 void TraceLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -27,6 +26,22 @@ enum TraceZone : int {
 };
 // Zones below this are read without a lock.
 inline constexpr int kTraceFastZones = 64;
+
+namespace detail {
+// The levels of the fast zones plus one; zero until the service has read its settings.
+extern std::atomic<int> traceFastZones[kTraceFastZones];
+} // namespace detail
+
+// The zone's level; for the fast zones one relaxed load once the settings are read. What a hot
+// path checks before it formats a line.
+inline int traceZoneLevel(int zone) {
+    if (zone >= 0 && zone < kTraceFastZones) {
+        int encoded = detail::traceFastZones[zone].load(std::memory_order_relaxed);
+        if (encoded)
+            return encoded - 1;
+    }
+    return GetZoneTraceLogLevel(zone);
+}
 
 void setGlobalTraceLevel(int level);
 void setZoneTraceLevel(int zone, int level);

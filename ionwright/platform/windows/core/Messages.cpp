@@ -4,6 +4,7 @@
 #include <ionwright/platform/windows/core/WindowApi.h>
 #include <ionwright/platform/windows/core/detail/DisplayDriver.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
+#include <ionwright/platform/windows/core/detail/WindowTrace.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -336,6 +337,9 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     auto target = w->queue;
     auto self = currentQueue();
+    if (windowTraceOn(kTraceSentMessages))
+        traceMessage("send", hwnd, message, wParam, lParam,
+                     target == self ? nullptr : "(from another thread)");
     if (target == self)
         return callWindowProc(hwnd, message, wParam, lParam);
     auto call = std::make_shared<SentCall>();
@@ -375,6 +379,10 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     auto target = w->queue;
     auto self = currentQueue();
+    if (windowTraceOn(kTraceSentMessages))
+        traceMessage("send", hwnd, message, wParam, lParam,
+                     target == self ? "(with a time-out)"
+                                    : "(with a time-out, from another thread)");
     if (target == self) {
         LRESULT r = callWindowProc(hwnd, message, wParam, lParam);
         if (result)
@@ -416,7 +424,11 @@ BOOL SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto w = findWindow(hwnd);
     if (!w)
         return FALSE;
-    if (w->queue == currentQueue()) {
+    bool here = w->queue == currentQueue();
+    if (windowTraceOn(kTraceSentMessages))
+        traceMessage("send", hwnd, message, wParam, lParam,
+                     here ? "(notify)" : "(notify, from another thread)");
+    if (here) {
         callWindowProc(hwnd, message, wParam, lParam);
         return TRUE;
     }
@@ -443,7 +455,10 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!w)
         return FALSE;
     MSG m{hwnd, message, wParam, lParam, DWORD(ionwright::windowClockNow()), POINT{0, 0}};
-    return postToQueue(w->queue, m) ? TRUE : FALSE;
+    bool posted = postToQueue(w->queue, m);
+    if (windowTraceOn(kTraceWindowEvents))
+        traceMessage("post", hwnd, message, wParam, lParam, posted ? nullptr : "(refused)");
+    return posted ? TRUE : FALSE;
 }
 
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -451,10 +466,15 @@ BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPara
     if (!q)
         return FALSE;
     MSG m{nullptr, message, wParam, lParam, DWORD(ionwright::windowClockNow()), POINT{0, 0}};
-    return postToQueue(q, m) ? TRUE : FALSE;
+    bool posted = postToQueue(q, m);
+    if (windowTraceOn(kTraceWindowEvents))
+        traceMessage("post", nullptr, message, wParam, lParam, posted ? nullptr : "(refused)");
+    return posted ? TRUE : FALSE;
 }
 
 void PostQuitMessage(int exitCode) {
+    if (windowTraceOn(kTraceWindowEvents))
+        traceMessage("post", nullptr, WM_QUIT, WPARAM(exitCode), 0);
     auto q = currentQueue();
     {
         std::lock_guard lock(q->mutex);
@@ -534,6 +554,9 @@ LRESULT DispatchMessage(const MSG* msg) {
         return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        if (windowTraceOn(kTraceWindowEvents))
+            traceMessage("dispatch", msg->hwnd, WM_TIMER, msg->wParam, msg->lParam,
+                         "(to its timer procedure)");
         proc(msg->hwnd, WM_TIMER, UINT_PTR(msg->wParam), msg->time);
         return 0;
     }
@@ -542,6 +565,8 @@ LRESULT DispatchMessage(const MSG* msg) {
     auto w = findWindow(msg->hwnd);
     if (!w || w->queue != currentQueue())
         return 0;
+    if (windowTraceOn(kTraceWindowEvents))
+        traceMessage("dispatch", msg->hwnd, msg->message, msg->wParam, msg->lParam);
     LRESULT r = callWindowProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
     if (msg->message == WM_PAINT) {
         // A handler that painted nothing must not be asked again and again.

@@ -3,6 +3,7 @@
 #include <ionwright/platform/windows/core/WindowApi.h>
 #include <ionwright/platform/windows/core/detail/Surface.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
+#include <ionwright/platform/windows/core/detail/WindowTrace.h>
 
 #include <algorithm>
 
@@ -261,6 +262,8 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
         SendMessage(hwnd, WM_NCPAINT, 1, 0);
     *paint = PAINTSTRUCT{};
     paint->rcPaint = bounds(clip);
+    if (windowTraceOn(kTraceWindowEvents))
+        tracePaint(hwnd, paint->rcPaint, erase);
     HDC dc = beginSurfacePaint(*w, clip, false);
     paint->hdc = dc;
     paint->fErase = FALSE;

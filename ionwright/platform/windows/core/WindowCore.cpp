@@ -3,6 +3,7 @@
 #include <ionwright/platform/windows/core/WindowApi.h>
 #include <ionwright/platform/windows/core/detail/DisplayDriver.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
+#include <ionwright/platform/windows/core/detail/WindowTrace.h>
 
 #include <algorithm>
 #include <cctype>
@@ -410,6 +411,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         }
     }
     HWND hwnd = w->hwnd;
+    if (windowTraceOn(kTraceWindowEvents))
+        traceWindow("create", hwnd, parent ? (child ? "parent" : "owner") : nullptr, parent);
     if (attach)
         attachObject(*w, attach, false);
     else if (cls->factory) {
@@ -433,6 +436,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     cs.dwExStyle = exStyle;
 
     auto fail = [&](bool sendDestroy) -> HWND {
+        if (windowTraceOn(kTraceWindowEvents))
+            traceWindow("creation refused", hwnd);
         w->life = Life::Destroying;
         destroyTree(w, false, sendDestroy);
         return nullptr;
@@ -487,6 +492,8 @@ namespace {
 
 void destroyTree(const std::shared_ptr<Window>& w, bool top, bool sendDestroy) {
     HWND hwnd = w->hwnd;
+    if (windowTraceOn(kTraceWindowEvents))
+        traceWindow("destroy", hwnd);
     w->life = Life::Destroying;
     // Owned windows (popups, dialogs) go first.
     for (auto& other : topLevelWindows())

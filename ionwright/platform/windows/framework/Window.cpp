@@ -45,11 +45,7 @@ LRESULT plainProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
 
 namespace ionwright::detail {
 
-bool preTranslate(MSG* msg) {
-    if (CWinThread* thread = AfxGetThread())
-        return thread->PreTranslateMessage(msg);
-    if (!msg->hwnd)
-        return false;
+bool preTranslateUpward(MSG* msg) {
     for (CWnd* wnd = CWnd::FromHandlePermanent(msg->hwnd); wnd;) {
         if (wnd->PreTranslateMessage(msg))
             return true;
@@ -59,6 +55,13 @@ bool preTranslate(MSG* msg) {
         wnd = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
     }
     return false;
+}
+
+// What a modal loop offers a message to: the thread, else the windows' objects.
+bool preTranslate(MSG* msg) {
+    if (CWinThread* thread = AfxGetThread())
+        return thread->PreTranslateMessage(msg);
+    return preTranslateUpward(msg);
 }
 
 namespace {

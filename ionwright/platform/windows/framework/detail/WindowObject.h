@@ -19,5 +19,8 @@ inline void setPendingAttach(CWnd* wnd) {
 }
 // Registers the standard classes once (buttons, edits, dialogs ...); SystemClasses.cpp.
 void ensureSystemClasses();
+// Offers a message to the PreTranslateMessage of its window's object and of its parents' up to
+// the top-level window, stopping at a window without an object; true when one handled it.
+bool preTranslateUpward(MSG* msg);
 
 } // namespace ionwright::detail
