@@ -31,7 +31,7 @@ void COperateTime::WriteOperateTime(std::string& text) {
     // The record is kept without a terminating NUL.
     RegSetValueExA(key.GetKey(), kValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
                    DWORD(text.size()));
-    if (GetZoneTraceLogLevel(7) >= 3)
+    if (GetZoneTraceLogLevel(ionwright::kTraceZoneInstrument) >= 3)
         TraceLine("Time Instrument switched into operate %s", text.c_str());
 }
 
@@ -39,7 +39,7 @@ std::string COperateTime::ReadOperateTime() {
     CRegistryEdit key(HKEY_LOCAL_MACHINE, kKey, KEY_READ | KEY_WRITE);
     std::string text;
     if (!key.GetValue(kValue, text)) {
-        if (GetZoneTraceLogLevel(7) >= 3)
+        if (GetZoneTraceLogLevel(ionwright::kTraceZoneInstrument) >= 3)
             TraceLine("Failed to read Time Instrument switched into operate.");
         return std::string();
     }

@@ -7,7 +7,7 @@
 #include <ionwright/outside/controls/InputEdit.h>
 #include <ionwright/outside/controls/LampCtl.h>
 #include <ionwright/outside/controls/SliderCtl.h>
-#include <ionwright/platform/windows/core/WindowClass.h>
+#include <ionwright/platform/windows/framework/Window.h>
 
 namespace {
 

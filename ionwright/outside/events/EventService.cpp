@@ -3,9 +3,9 @@
 #include <ionwright/outside/events/EventService.h>
 #include <ionwright/outside/events/UIThread.h>
 #include <ionwright/outside/events/detail/SocketSupport.h>
+#include <ionwright/platform/windows/core/Pump.h>
 
 #include <ionwright/outside/events/detail/Asio.h>
-#include <ionwright/outside/events/detail/QueueWake.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -211,7 +211,7 @@ public:
     QueueWatch(asio::io_context& io, bool active) {
         if (!active)
             return;
-        int fd = ::dup(ionwright::events::messageQueueWakeFd());
+        int fd = ::dup(ionwright::messageQueueWakeFd());
         if (fd < 0)
             return;
         error_code ec;

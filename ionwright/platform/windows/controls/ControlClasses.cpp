@@ -1,6 +1,6 @@
 // Registering the standard control classes: each name with its procedure, background and
 // class style.
-#include <ionwright/platform/windows/controls/ControlClasses.h>
+#include <ionwright/platform/windows/controls/detail/ControlClasses.h>
 #include <ionwright/platform/windows/controls/detail/Controls.h>
 
 namespace ionwright {
@@ -26,6 +26,7 @@ void registerControlClasses(const ControlFactoryLookup& factoryFor) {
         {kToolTipsClass, detail::toolTipProc, COLOR_INFOBK, CS_SAVEBITS},
         {kMissingClass, detail::missingClassProc, COLOR_BTNFACE, 0},
     };
+    detail::setInputObserver(detail::relayToToolTips);
     for (const Entry& c : classes) {
         // A class brush may be a system colour index plus one.
         auto brush = reinterpret_cast<HBRUSH>(uintptr_t(c.background + 1));

@@ -1,7 +1,7 @@
 // The status-bar class: parts with their right edges, texts and border types (SB_*), and how
 // the bar draws them.
 #include <ionwright/platform/gdi/DC.h>
-#include <ionwright/platform/windows/controls/ControlClasses.h>
+#include <ionwright/platform/windows/controls/detail/ControlClasses.h>
 #include <ionwright/platform/windows/controls/detail/Controls.h>
 
 #include <algorithm>

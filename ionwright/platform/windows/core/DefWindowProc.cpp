@@ -1,5 +1,6 @@
 // The default window procedure: what every window does with a message its own code leaves.
-#include <ionwright/platform/windows/framework/Window.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
+#include <ionwright/platform/windows/core/detail/DisplayDriver.h>
 #include <ionwright/platform/windows/core/detail/Paint.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
 
@@ -41,7 +42,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             invalidateWindow(*w, nullptr, true, false, false);
         else
             invalidateWindow(*w, nullptr, false, false, true);
-        displayWindowChanged(*w);
+        display().windowChanged(*w);
         return TRUE;
     }
     case WM_GETTEXT: {

@@ -1,6 +1,6 @@
 // The dialog manager's keyboard interface (Tab, arrows, Enter, Escape) and the dialog item
 // helpers of the window API.
-#include <ionwright/platform/windows/framework/Window.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
 
 #include <cstdio>
@@ -285,13 +285,12 @@ SIZE dialogUnitsOf(HWND dialog);
 } // namespace ionwright::detail
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
-    CWnd* wnd = CWnd::FromHandlePermanent(dialog);
-    if (!wnd)
+    auto w = findWindow(dialog);
+    WindowObject* object = w ? w->object : nullptr;
+    if (!object)
         return FALSE;
-    wnd->EndModalLoop(int(result));
-    if (!(wnd->m_nFlags & WF_MODALLOOP))
-        return TRUE;
-    ShowWindow(dialog, SW_HIDE);
+    if (windowObjectHooks().endModal(object, int(result)))
+        ShowWindow(dialog, SW_HIDE);
     return TRUE;
 }
 

@@ -1,7 +1,8 @@
 // Keyboard focus, activation, the foreground window and mouse capture. One user sits at the
 // screen, so these are process-wide.
-#include <ionwright/platform/windows/framework/Window.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
+#include <ionwright/platform/windows/core/detail/WindowTrace.h>
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +36,8 @@ HWND SetFocus(HWND hwnd) {
         return nullptr;
     if (hwnd == old)
         return old;
+    if (windowTraceOn(kTraceWindowEvents))
+        traceWindow("focus", hwnd, "from", old);
     if (hwnd) {
         HWND top = topLevelOf(hwnd);
         if (top != GetActiveWindow()) {
@@ -68,6 +71,8 @@ HWND SetActiveWindow(HWND hwnd) {
     HWND old = GetActiveWindow();
     if (old == hwnd)
         return old;
+    if (windowTraceOn(kTraceWindowEvents))
+        traceWindow("activate", hwnd, "from", old);
     {
         std::lock_guard lock(windowLock());
         fs().active = hwnd;
@@ -137,6 +142,8 @@ namespace ionwright::detail {
 void clearFocusWithin(HWND hwnd) {
     HWND focus = GetFocus();
     if (focus && (focus == hwnd || IsChild(hwnd, focus))) {
+        if (windowTraceOn(kTraceWindowEvents))
+            traceWindow("focus", nullptr, "from", focus);
         {
             std::lock_guard lock(windowLock());
             fs().focus = nullptr;
@@ -161,6 +168,8 @@ void clearFocusWithin(HWND hwnd) {
     }
     if (!wasActive)
         return;
+    if (windowTraceOn(kTraceWindowEvents))
+        traceWindow("activate", nullptr, "from", hwnd);
     SendMessage(hwnd, WM_NCACTIVATE, FALSE, 0);
     SendMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
     // The owner, or the next visible top-level window, takes over.

@@ -2,7 +2,7 @@
 // state, TranslateMessage, and simulated input entering the same path as the X display's.
 #include <ionwright/platform/windows/core/Input.h>
 #include <ionwright/platform/windows/core/Pump.h>
-#include <ionwright/platform/windows/framework/Window.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
 
 #include <atomic>
@@ -23,6 +23,7 @@ struct LastClick {
     POINT pt{};
 };
 LastClick g_lastClick;
+std::atomic<ionwright::detail::InputObserver> g_inputObserver{nullptr};
 
 // The window under a screen point inside `top`, as the mouse would find it.
 HWND hitTest(HWND top, POINT sp, LRESULT* hit) {
@@ -224,8 +225,13 @@ bool resolveInput(const MSG& raw, MSG& out) {
         }
     }
     out = MSG{target, message, WPARAM(flags), MAKELPARAM(WORD(cp.x), WORD(cp.y)), raw.time, sp};
-    relayToToolTips(out);
+    if (InputObserver observer = g_inputObserver.load())
+        observer(out);
     return true;
+}
+
+void setInputObserver(InputObserver observer) {
+    g_inputObserver.store(observer);
 }
 
 } // namespace ionwright::detail

@@ -1,8 +1,10 @@
 // Thread queues: sent messages (direct on the window's thread, queued and waited for across
 // threads), posted and thread messages, registered messages, timers and the window clock.
 #include <ionwright/platform/windows/core/Pump.h>
-#include <ionwright/platform/windows/framework/Window.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
+#include <ionwright/platform/windows/core/detail/DisplayDriver.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
+#include <ionwright/platform/windows/core/detail/WindowTrace.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -77,7 +79,7 @@ void waitForWork(ThreadQueue& q, int timeoutMs) {
     pollfd fds[2];
     int n = 0;
     fds[n++] = pollfd{q.wakeFd, POLLIN, 0};
-    int xfd = displayFd();
+    int xfd = display().fd();
     if (xfd >= 0)
         fds[n++] = pollfd{xfd, POLLIN, 0};
     int r;
@@ -117,7 +119,7 @@ bool takePosted(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, bool re
 
 bool fetch(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
     runIncomingSends(q);
-    displayPoll();
+    display().poll();
     if (takePosted(q, out, filter, lo, hi, remove))
         return true;
     // Raw input becomes a posted message of the window it goes to, once.
@@ -305,13 +307,13 @@ CurrentMessageScope::~CurrentMessageScope() {
     t_current = previous;
 }
 
-LRESULT cwndWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT objectWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto w = findWindow(hwnd);
-    CWnd* wnd = w ? w->wnd : nullptr;
-    if (!wnd)
+    WindowObject* object = w ? w->object : nullptr;
+    if (!object)
         return ::DefWindowProc(hwnd, message, wParam, lParam);
     CurrentMessageScope scope(hwnd, message, wParam, lParam);
-    return wnd->WindowProc(message, wParam, lParam);
+    return windowObjectHooks().windowProc(object, message, wParam, lParam);
 }
 
 } // namespace ionwright::detail
@@ -335,6 +337,9 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     auto target = w->queue;
     auto self = currentQueue();
+    if (windowTraceOn(kTraceSentMessages))
+        traceMessage("send", hwnd, message, wParam, lParam,
+                     target == self ? nullptr : "(from another thread)");
     if (target == self)
         return callWindowProc(hwnd, message, wParam, lParam);
     auto call = std::make_shared<SentCall>();
@@ -374,6 +379,10 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     auto target = w->queue;
     auto self = currentQueue();
+    if (windowTraceOn(kTraceSentMessages))
+        traceMessage("send", hwnd, message, wParam, lParam,
+                     target == self ? "(with a time-out)"
+                                    : "(with a time-out, from another thread)");
     if (target == self) {
         LRESULT r = callWindowProc(hwnd, message, wParam, lParam);
         if (result)
@@ -415,7 +424,11 @@ BOOL SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto w = findWindow(hwnd);
     if (!w)
         return FALSE;
-    if (w->queue == currentQueue()) {
+    bool here = w->queue == currentQueue();
+    if (windowTraceOn(kTraceSentMessages))
+        traceMessage("send", hwnd, message, wParam, lParam,
+                     here ? "(notify)" : "(notify, from another thread)");
+    if (here) {
         callWindowProc(hwnd, message, wParam, lParam);
         return TRUE;
     }
@@ -442,7 +455,10 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!w)
         return FALSE;
     MSG m{hwnd, message, wParam, lParam, DWORD(ionwright::windowClockNow()), POINT{0, 0}};
-    return postToQueue(w->queue, m) ? TRUE : FALSE;
+    bool posted = postToQueue(w->queue, m);
+    if (windowTraceOn(kTraceWindowEvents))
+        traceMessage("post", hwnd, message, wParam, lParam, posted ? nullptr : "(refused)");
+    return posted ? TRUE : FALSE;
 }
 
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -450,10 +466,15 @@ BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPara
     if (!q)
         return FALSE;
     MSG m{nullptr, message, wParam, lParam, DWORD(ionwright::windowClockNow()), POINT{0, 0}};
-    return postToQueue(q, m) ? TRUE : FALSE;
+    bool posted = postToQueue(q, m);
+    if (windowTraceOn(kTraceWindowEvents))
+        traceMessage("post", nullptr, message, wParam, lParam, posted ? nullptr : "(refused)");
+    return posted ? TRUE : FALSE;
 }
 
 void PostQuitMessage(int exitCode) {
+    if (windowTraceOn(kTraceWindowEvents))
+        traceMessage("post", nullptr, WM_QUIT, WPARAM(exitCode), 0);
     auto q = currentQueue();
     {
         std::lock_guard lock(q->mutex);
@@ -533,6 +554,9 @@ LRESULT DispatchMessage(const MSG* msg) {
         return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        if (windowTraceOn(kTraceWindowEvents))
+            traceMessage("dispatch", msg->hwnd, WM_TIMER, msg->wParam, msg->lParam,
+                         "(to its timer procedure)");
         proc(msg->hwnd, WM_TIMER, UINT_PTR(msg->wParam), msg->time);
         return 0;
     }
@@ -541,6 +565,8 @@ LRESULT DispatchMessage(const MSG* msg) {
     auto w = findWindow(msg->hwnd);
     if (!w || w->queue != currentQueue())
         return 0;
+    if (windowTraceOn(kTraceWindowEvents))
+        traceMessage("dispatch", msg->hwnd, msg->message, msg->wParam, msg->lParam);
     LRESULT r = callWindowProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
     if (msg->message == WM_PAINT) {
         // A handler that painted nothing must not be asked again and again.
@@ -651,6 +677,10 @@ ULONGLONG windowClockNow() {
     return g_virtual.load() ? g_virtualNow.load() : realNow();
 }
 
+int messageQueueWakeFd() {
+    return detail::currentQueue()->wakeFd;
+}
+
 VirtualClock::VirtualClock() {
     g_virtualNow.store(realNow());
     g_virtual.store(true);
@@ -676,20 +706,8 @@ int pumpMessages() {
             break;
         }
         ++n;
-        CWinThread* thread = AfxGetThread();
-        if (thread && thread->PreTranslateMessage(&msg))
+        if (detail::windowObjectHooks().preTranslate(&msg))
             continue;
-        if (!thread) {
-            CWnd* target = msg.hwnd ? CWnd::FromHandlePermanent(msg.hwnd) : nullptr;
-            bool handled = false;
-            for (CWnd* wnd = target; wnd && !handled; wnd = wnd->GetParent()) {
-                handled = wnd->PreTranslateMessage(&msg);
-                if (!(wnd->GetStyle() & WS_CHILD))
-                    break;
-            }
-            if (handled)
-                continue;
-        }
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
@@ -728,22 +746,6 @@ ModalIdleHook setModalIdleHook(ModalIdleHook hook) {
 }
 
 namespace detail {
-bool preTranslate(MSG* msg) {
-    if (CWinThread* thread = AfxGetThread())
-        return thread->PreTranslateMessage(msg);
-    if (!msg->hwnd)
-        return false;
-    for (CWnd* wnd = CWnd::FromHandlePermanent(msg->hwnd); wnd;) {
-        if (wnd->PreTranslateMessage(msg))
-            return true;
-        if (!(wnd->GetStyle() & WS_CHILD))
-            break;
-        HWND parent = ::GetParent(wnd->m_hWnd);
-        wnd = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
-    }
-    return false;
-}
-
 void runModalIdleHook(HWND modal) {
     if (idleHook()) {
         auto hook = idleHook();

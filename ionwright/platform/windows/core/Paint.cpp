@@ -1,8 +1,9 @@
 // Invalid regions and the paint cycle: InvalidateRect collects, the queue hands out WM_PAINT
 // when nothing else is pending, BeginPaint hands a device context clipped to what was invalid.
-#include <ionwright/platform/windows/framework/Window.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
 #include <ionwright/platform/windows/core/detail/Surface.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
+#include <ionwright/platform/windows/core/detail/WindowTrace.h>
 
 #include <algorithm>
 
@@ -261,6 +262,8 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
         SendMessage(hwnd, WM_NCPAINT, 1, 0);
     *paint = PAINTSTRUCT{};
     paint->rcPaint = bounds(clip);
+    if (windowTraceOn(kTraceWindowEvents))
+        tracePaint(hwnd, paint->rcPaint, erase);
     HDC dc = beginSurfacePaint(*w, clip, false);
     paint->hdc = dc;
     paint->fErase = FALSE;

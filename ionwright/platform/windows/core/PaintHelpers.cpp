@@ -3,7 +3,7 @@
 // arrows of the classic look, and text measurement.
 #include <ionwright/platform/gdi/DC.h>
 #include <ionwright/platform/gdi/GdiObjects.h>
-#include <ionwright/platform/windows/framework/Window.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
 #include <ionwright/platform/windows/core/detail/Paint.h>
 #include <ionwright/platform/windows/core/detail/Surface.h>
 

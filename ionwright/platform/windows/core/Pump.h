@@ -28,6 +28,11 @@ public:
 // Milliseconds of the window system's clock.
 ULONGLONG windowClockNow();
 
+// A descriptor that becomes readable when the calling thread's message queue has work (a posted
+// or sent message, a timer change), for loops that wait on other descriptors too. It belongs to
+// the queue; never close or read it.
+int messageQueueWakeFd();
+
 // Called whenever a modal loop (a dialog's DoModal, a message box) on the calling thread runs
 // out of messages, after WM_ENTERIDLE went to the dialog's owner. A test presses the dialog's
 // buttons from here. Returns the hook it replaces.

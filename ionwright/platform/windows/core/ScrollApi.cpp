@@ -1,6 +1,6 @@
 // Scroll bars: the standard bars of a window (WS_HSCROLL, WS_VSCROLL), kept in its record, and
 // scroll-bar controls (SB_CTL), reached by their messages.
-#include <ionwright/platform/windows/framework/Window.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
 
 #include <algorithm>
@@ -130,7 +130,7 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
     DWORD bits = bar == SB_HORZ   ? WS_HSCROLL
                  : bar == SB_VERT ? WS_VSCROLL
                                   : WS_HSCROLL | WS_VSCROLL;
-    return CWnd::ModifyStyle(hwnd, show ? 0 : bits, show ? bits : 0, SWP_FRAMECHANGED);
+    return modifyStyle(hwnd, GWL_STYLE, show ? 0 : bits, show ? bits : 0, SWP_FRAMECHANGED);
 }
 
 BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {

@@ -1,7 +1,8 @@
 // Top-level pictures and device contexts on windows.
 #include <ionwright/platform/gdi/DC.h>
 #include <ionwright/platform/gdi/GdiObjects.h>
-#include <ionwright/platform/windows/framework/Window.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
+#include <ionwright/platform/windows/core/detail/DisplayDriver.h>
 #include <ionwright/platform/windows/core/detail/Paint.h>
 #include <ionwright/platform/windows/core/detail/Surface.h>
 
@@ -228,7 +229,7 @@ void endSurfacePaint(HDC h) {
     delete rec.dc;
     cairo_destroy(rec.cr);
     if (rec.damage.right > rec.damage.left)
-        surfaceDamaged(rec.top, rec.damage);
+        display().surfaceDamaged(rec.top, rec.damage);
 }
 
 bool paintRecord(HDC h, HWND* hwnd, std::vector<RECT>* clip, bool* window) {

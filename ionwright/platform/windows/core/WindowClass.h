@@ -1,22 +1,13 @@
 #pragma once
-// Window classes by name. Besides RegisterClass (a WNDCLASS with its procedure), a class may
-// name a factory of CWnd objects: every window of the class made from the name alone (a dialog
-// template's CONTROL line, CreateWindowEx) is answered by a new object from the factory, which
-// the window system deletes with the window. Names compare without case, as on Windows.
+// Window classes by name: the standard classes' names, and whether a class is known (by
+// RegisterClass, or the framework's registerWindowClass with a factory of objects). Names
+// compare without case, as on Windows.
 #include <ionwright/platform/windows/core/WinTypes.h>
 
-#include <functional>
 #include <string>
-
-class CWnd;
 
 namespace ionwright {
 
-using WindowFactory = std::function<CWnd*()>;
-
-// Registers (or replaces) a class; false for an empty name or factory.
-bool registerWindowClass(const std::string& name, WindowFactory factory, UINT classStyle = 0,
-                         HBRUSH background = nullptr);
 bool isWindowClassRegistered(const std::string& name);
 
 // Names of the standard classes.

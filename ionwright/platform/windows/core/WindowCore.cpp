@@ -1,7 +1,9 @@
 // Window records: the handle table, classes, creation and destruction, relations, text, styles,
 // placement and window data.
-#include <ionwright/platform/windows/framework/Window.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
+#include <ionwright/platform/windows/core/detail/DisplayDriver.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
+#include <ionwright/platform/windows/core/detail/WindowTrace.h>
 
 #include <algorithm>
 #include <cctype>
@@ -30,17 +32,30 @@ std::string lower(const std::string& s) {
     return r;
 }
 
-thread_local CWnd* t_pendingAttach = nullptr;
+thread_local WindowObject* t_pendingAttach = nullptr;
 thread_local int t_dispatchDepth = 0;
-thread_local std::vector<CWnd*>* t_deferredDeletes = nullptr;
+thread_local std::vector<WindowObject*>* t_deferredDeletes = nullptr;
 
-void deleteOwned(CWnd* wnd) {
+// Without the framework no window has an object; these answer for it.
+constexpr WindowObjectHooks kNoObjects{
+    [] {},
+    [](WindowObject*, HWND, WNDPROC) {},
+    [](WindowObject*, bool) {},
+    [](WindowObject*) {},
+    [](WindowObject*, UINT, WPARAM, LPARAM) -> LRESULT { return 0; },
+    [](MSG*) { return false; },
+    [](WindowObject*, int) { return false; },
+};
+std::atomic<const WindowObjectHooks*> g_hooks{&kNoObjects};
+
+// An object deleted while one of its procedures runs would pull the stack from under it.
+void deleteOwned(WindowObject* object) {
     if (t_dispatchDepth > 0) {
         if (!t_deferredDeletes)
-            t_deferredDeletes = new std::vector<CWnd*>;
-        t_deferredDeletes->push_back(wnd);
+            t_deferredDeletes = new std::vector<WindowObject*>;
+        t_deferredDeletes->push_back(object);
     } else {
-        delete wnd;
+        windowObjectHooks().destroy(object);
     }
 }
 
@@ -202,8 +217,24 @@ POINT clientOriginOnScreen(const Window& w) {
     return p;
 }
 
-void setPendingAttach(CWnd* wnd) {
-    t_pendingAttach = wnd;
+void setWindowObjectHooks(const WindowObjectHooks* hooks) {
+    g_hooks.store(hooks ? hooks : &kNoObjects);
+}
+
+const WindowObjectHooks& windowObjectHooks() {
+    return *g_hooks.load(std::memory_order_acquire);
+}
+
+void setPendingObject(WindowObject* object) {
+    t_pendingAttach = object;
+}
+
+void attachObject(Window& w, WindowObject* object, bool owns) {
+    w.object = object;
+    w.ownsObject = owns;
+    windowObjectHooks().attach(object, w.hwnd,
+                               w.proc && w.proc != objectWindowProc ? w.proc : ::DefWindowProc);
+    w.proc = objectWindowProc;
 }
 
 constexpr UINT kDestroyRequest = 0x03FE; // DestroyWindow asked from another thread
@@ -221,21 +252,13 @@ LRESULT callWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         auto pending = std::move(*t_deferredDeletes);
         delete t_deferredDeletes;
         t_deferredDeletes = nullptr;
-        for (CWnd* p : pending)
-            delete p;
+        for (WindowObject* p : pending)
+            windowObjectHooks().destroy(p);
     }
     return r;
 }
 
 namespace {
-
-void attachObject(Window& w, CWnd* wnd, bool owns) {
-    w.wnd = wnd;
-    w.ownsWnd = owns;
-    wnd->m_hWnd = w.hwnd;
-    wnd->m_pfnSuper = w.proc && w.proc != cwndWindowProc ? w.proc : ::DefWindowProc;
-    w.proc = cwndWindowProc;
-}
 
 void notifyParent(const Window& w, UINT event) {
     if (!(w.style & WS_CHILD) || !w.parent || (w.exStyle & WS_EX_NOPARENTNOTIFY))
@@ -301,25 +324,12 @@ int GetClassName(HWND hwnd, LPSTR name, int maxCount) {
 }
 
 namespace ionwright {
-bool registerWindowClass(const std::string& name, WindowFactory factory, UINT classStyle,
-                         HBRUSH background) {
-    if (name.empty() || !factory)
-        return false;
-    auto info = std::make_shared<detail::WindowClassInfo>();
-    info->name = name;
-    info->style = classStyle;
-    info->proc = ::DefWindowProc;
-    info->background = background;
-    info->factory = std::move(factory);
-    detail::registerClassInfo(info);
-    return true;
-}
 bool isWindowClassRegistered(const std::string& name) {
     return detail::findClass(name.c_str()) != nullptr;
 }
 namespace detail {
 // Standard classes register their procedures here (buttons, edits, dialogs ...).
-void registerSystemClass(const char* name, WNDPROC proc, WindowFactory factory, int wndExtra,
+void registerSystemClass(const char* name, WNDPROC proc, ObjectFactory factory, int wndExtra,
                          HBRUSH background, UINT style) {
     auto info = std::make_shared<WindowClassInfo>();
     info->name = name;
@@ -336,8 +346,8 @@ void registerSystemClass(const char* name, WNDPROC proc, WindowFactory factory, 
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
                     LPVOID param) {
-    ionwright::detail::ensureSystemClasses();
-    CWnd* attach = t_pendingAttach;
+    windowObjectHooks().registerClasses();
+    WindowObject* attach = t_pendingAttach;
     t_pendingAttach = nullptr;
     auto cls = findClass(className);
     if (!cls)
@@ -401,10 +411,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         }
     }
     HWND hwnd = w->hwnd;
+    if (windowTraceOn(kTraceWindowEvents))
+        traceWindow("create", hwnd, parent ? (child ? "parent" : "owner") : nullptr, parent);
     if (attach)
         attachObject(*w, attach, false);
     else if (cls->factory) {
-        CWnd* made = cls->factory();
+        WindowObject* made = cls->factory();
         if (made)
             attachObject(*w, made, true);
     }
@@ -424,6 +436,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     cs.dwExStyle = exStyle;
 
     auto fail = [&](bool sendDestroy) -> HWND {
+        if (windowTraceOn(kTraceWindowEvents))
+            traceWindow("creation refused", hwnd);
         w->life = Life::Destroying;
         destroyTree(w, false, sendDestroy);
         return nullptr;
@@ -462,7 +476,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         return nullptr;
     notifyParent(*w, WM_CREATE);
     if (!child)
-        displayWindowCreated(*w);
+        chooseDisplay().windowCreated(*w);
     if (style & WS_VISIBLE) {
         {
             std::lock_guard lock(windowLock());
@@ -478,6 +492,8 @@ namespace {
 
 void destroyTree(const std::shared_ptr<Window>& w, bool top, bool sendDestroy) {
     HWND hwnd = w->hwnd;
+    if (windowTraceOn(kTraceWindowEvents))
+        traceWindow("destroy", hwnd);
     w->life = Life::Destroying;
     // Owned windows (popups, dialogs) go first.
     for (auto& other : topLevelWindows())
@@ -496,7 +512,7 @@ void destroyTree(const std::shared_ptr<Window>& w, bool top, bool sendDestroy) {
                 invalidateWindow(*p, &w->rect, true, true, false);
         }
         if (!(w->style & WS_CHILD))
-            displayWindowChanged(*w);
+            display().windowChanged(*w);
     }
     clearFocusWithin(hwnd);
     if (sendDestroy)
@@ -512,8 +528,8 @@ void destroyTree(const std::shared_ptr<Window>& w, bool top, bool sendDestroy) {
     removeTimersOf(hwnd);
     callWindowProc(hwnd, WM_NCDESTROY, 0, 0);
     if (!(w->style & WS_CHILD))
-        displayWindowDestroyed(*w);
-    CWnd* wnd = nullptr;
+        display().windowDestroyed(*w);
+    WindowObject* object = nullptr;
     bool owns = false;
     {
         std::lock_guard lock(windowLock());
@@ -528,22 +544,15 @@ void destroyTree(const std::shared_ptr<Window>& w, bool top, bool sendDestroy) {
                 c.erase(std::remove(c.begin(), c.end(), hwnd), c.end());
             }
         }
-        wnd = w->wnd;
-        owns = w->ownsWnd;
-        w->wnd = nullptr;
+        object = w->object;
+        owns = w->ownsObject;
+        w->object = nullptr;
         w->surface.reset();
     }
-    if (wnd) {
-        wnd->m_hWnd = nullptr;
-        CWinThread* thread = AfxGetThread();
-        if (thread && thread->m_pMainWnd == wnd) {
-            thread->m_pMainWnd = nullptr;
-            PostQuitMessage(0);
-        }
+    if (object) {
+        windowObjectHooks().detach(object, owns);
         if (owns)
-            deleteOwned(wnd);
-        else
-            wnd->PostNcDestroy();
+            deleteOwned(object);
     }
 }
 
@@ -827,6 +836,24 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     return old;
 }
 
+namespace ionwright::detail {
+bool modifyStyle(HWND hwnd, int index, DWORD remove, DWORD add, UINT swpFlags) {
+    if (!IsWindow(hwnd))
+        return false;
+    DWORD style = DWORD(::GetWindowLong(hwnd, index));
+    DWORD next = (style & ~remove) | add;
+    if (style == next)
+        return false;
+    ::SetWindowLong(hwnd, index, LONG(next));
+    if (index == GWL_STYLE && ((style ^ next) & WS_VISIBLE))
+        ::ShowWindow(hwnd, (next & WS_VISIBLE) ? SW_SHOWNA : SW_HIDE);
+    if (swpFlags)
+        ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
+    return true;
+}
+} // namespace ionwright::detail
+
 LONG GetWindowLong(HWND hwnd, int index) {
     return LONG(GetWindowLongPtr(hwnd, index));
 }
@@ -838,10 +865,10 @@ int GetSystemMetrics(int index) {
     switch (index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN:
-        return screenWidth();
+        return display().screenWidth();
     case SM_CYSCREEN:
     case SM_CYFULLSCREEN:
-        return screenHeight();
+        return display().screenHeight();
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:

@@ -1,5 +1,6 @@
 // Showing, enabling, moving and sizing windows, and coordinate mapping.
-#include <ionwright/platform/windows/framework/Window.h>
+#include <ionwright/platform/windows/core/WindowApi.h>
+#include <ionwright/platform/windows/core/detail/DisplayDriver.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
 
 #include <algorithm>
@@ -65,14 +66,14 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
         invalidateParentArea(*w, w->rect);
         clearFocusWithin(hwnd);
         if (!child)
-            displayWindowChanged(*w);
+            display().windowChanged(*w);
         sendPosChanged(hwnd, pos);
         return TRUE;
     }
     if (cmdShow == SW_MAXIMIZE || cmdShow == SW_SHOWMAXIMIZED) {
         if (!child) {
             w->maximized = true;
-            SetWindowPos(hwnd, nullptr, 0, 0, screenWidth(), screenHeight(),
+            SetWindowPos(hwnd, nullptr, 0, 0, display().screenWidth(), display().screenHeight(),
                          SWP_NOZORDER | SWP_NOACTIVATE);
         }
     } else if (cmdShow == SW_MINIMIZE || cmdShow == SW_SHOWMINIMIZED ||
@@ -98,7 +99,7 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
         }
         invalidateWindow(*w, nullptr, true, true, true);
         if (!child)
-            displayWindowChanged(*w);
+            display().windowChanged(*w);
         sendPosChanged(hwnd, pos);
     }
     bool activate = !child && cmdShow != SW_SHOWNA && cmdShow != SW_SHOWNOACTIVATE &&
@@ -220,7 +221,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (flags & SWP_HIDEWINDOW)
         clearFocusWithin(hwnd);
     if (!child && (moved || sized || visibilityChanged))
-        displayWindowChanged(*w);
+        display().windowChanged(*w);
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     if (!child && (flags & SWP_SHOWWINDOW) && !(flags & SWP_NOACTIVATE))
         SetActiveWindow(hwnd);

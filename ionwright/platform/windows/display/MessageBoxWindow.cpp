@@ -2,8 +2,9 @@
 // buttons of the box's type, Enter and Escape as on Windows. Installed when the display opens
 // and the process still has the default presenter.
 #include <ionwright/platform/MessageBox.h>
-#include <ionwright/platform/windows/framework/Dialog.h>
+#include <ionwright/platform/windows/core/detail/DisplayDriver.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
+#include <ionwright/platform/windows/framework/Dialog.h>
 #include <ionwright/platform/windows/resources/detail/DialogLayout.h>
 
 #include <algorithm>
@@ -59,7 +60,7 @@ std::vector<ButtonDef> buttonsOf(UINT style) {
 } // namespace
 
 int liveMessageBox(const ionwright::MessageBoxRequest& request) {
-    if (!displayLive() || displayFd() < 0)
+    if (!displayLive() || display().fd() < 0)
         return ionwright::defaultMessagePresenter(request);
     auto buttons = buttonsOf(request.style);
     SIZE u = dialogBaseUnitsFor("MS Sans Serif", 8);

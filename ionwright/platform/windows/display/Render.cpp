@@ -1,8 +1,9 @@
 // Pictures of windows to PNG files.
 #include <ionwright/platform/gdi/ImageDC.h>
+#include <ionwright/platform/windows/core/detail/DisplayDriver.h>
+#include <ionwright/platform/windows/core/detail/Surface.h>
 #include <ionwright/platform/windows/display/Render.h>
 #include <ionwright/platform/windows/framework/Window.h>
-#include <ionwright/platform/windows/core/detail/Surface.h>
 
 #include <cairo.h>
 

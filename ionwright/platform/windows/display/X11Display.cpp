@@ -1,10 +1,13 @@
 // The live display: top-level windows as X windows. Each shows its top-level picture through
 // cairo's Xlib surface (the picture is the back buffer, so damage is copied, never drawn twice);
-// X input becomes window messages in the queues of the windows' threads.
-#include <ionwright/platform/windows/framework/Window.h>
-#include <ionwright/platform/windows/display/detail/Display.h>
+// X input becomes window messages in the queues of the windows' threads. The core knows it as
+// its display driver, handed over when the first top-level window is made while a display is
+// wanted.
+#include <ionwright/platform/windows/core/WindowApi.h>
+#include <ionwright/platform/windows/core/detail/DisplayDriver.h>
 #include <ionwright/platform/windows/core/detail/Surface.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
+#include <ionwright/platform/windows/display/detail/Display.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,29 +36,7 @@ bool liveDisplayWanted() {
     return display && *display;
 }
 
-#ifndef IONWRIGHT_HAVE_X11
-
-bool displayPoll() {
-    return false;
-}
-int displayFd() {
-    return -1;
-}
-void displayWindowCreated(Window&) {}
-void displayWindowDestroyed(Window&) {}
-void displayWindowChanged(Window&) {}
-void surfaceDamaged(HWND, const RECT&) {}
-bool displayLive() {
-    return false;
-}
-int screenWidth() {
-    return 1280;
-}
-int screenHeight() {
-    return 1024;
-}
-
-#else
+#ifdef IONWRIGHT_HAVE_X11
 
 namespace {
 
@@ -326,13 +307,20 @@ void handle(XEvent& e) {
     }
 }
 
-} // namespace
+class X11Display final : public DisplayDriver {
+public:
+    bool live() const override { return true; }
+    int fd() override;
+    bool poll() override;
+    void windowCreated(Window& w) override;
+    void windowDestroyed(Window& w) override;
+    void windowChanged(Window& w) override;
+    void surfaceDamaged(HWND topLevel, const RECT& rect) override;
+    int screenWidth() override;
+    int screenHeight() override;
+};
 
-bool displayLive() {
-    return open();
-}
-
-int displayFd() {
+int X11Display::fd() {
     X& s = x();
     std::lock_guard lock(s.mutex);
     if (!s.dpy || s.thread != GetCurrentThreadId())
@@ -340,7 +328,7 @@ int displayFd() {
     return ConnectionNumber(s.dpy);
 }
 
-bool displayPoll() {
+bool X11Display::poll() {
     X& s = x();
     std::vector<XEvent> events;
     {
@@ -359,21 +347,19 @@ bool displayPoll() {
     return !events.empty();
 }
 
-int screenWidth() {
+int X11Display::screenWidth() {
     X& s = x();
     std::lock_guard lock(s.mutex);
     return s.dpy ? DisplayWidth(s.dpy, s.screen) : 1280;
 }
 
-int screenHeight() {
+int X11Display::screenHeight() {
     X& s = x();
     std::lock_guard lock(s.mutex);
     return s.dpy ? DisplayHeight(s.dpy, s.screen) : 1024;
 }
 
-void displayWindowCreated(Window& w) {
-    if (!open())
-        return;
+void X11Display::windowCreated(Window& w) {
     X& s = x();
     std::lock_guard lock(s.mutex);
     XWin xw;
@@ -419,7 +405,7 @@ void displayWindowCreated(Window& w) {
     XFlush(s.dpy);
 }
 
-void displayWindowDestroyed(Window& w) {
+void X11Display::windowDestroyed(Window& w) {
     X& s = x();
     std::lock_guard lock(s.mutex);
     auto it = s.byHwnd.find(w.hwnd);
@@ -433,7 +419,7 @@ void displayWindowDestroyed(Window& w) {
     XFlush(s.dpy);
 }
 
-void displayWindowChanged(Window& w) {
+void X11Display::windowChanged(Window& w) {
     X& s = x();
     std::lock_guard lock(s.mutex);
     if (!s.dpy || (w.style & WS_CHILD))
@@ -468,7 +454,7 @@ void displayWindowChanged(Window& w) {
     XFlush(s.dpy);
 }
 
-void surfaceDamaged(HWND top, const RECT& r) {
+void X11Display::surfaceDamaged(HWND top, const RECT& r) {
     X& s = x();
     std::lock_guard lock(s.mutex);
     if (!s.dpy)
@@ -479,6 +465,18 @@ void surfaceDamaged(HWND top, const RECT& r) {
     copyToX(top, it->second, r);
     XFlush(s.dpy);
 }
+
+// Opens the display once it is wanted (asked again for every new top-level until then).
+DisplayDriver* chooseLive() {
+    if (!open())
+        return nullptr;
+    static auto* driver = new X11Display; // never destroyed: windows die at exit too
+    return driver;
+}
+
+const bool g_chooserInstalled = (setLiveDisplayChooser(chooseLive), true);
+
+} // namespace
 
 #endif
 

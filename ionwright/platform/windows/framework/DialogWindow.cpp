@@ -2,10 +2,11 @@
 // their controls from templates.
 #include <ionwright/platform/windows/framework/Dialog.h>
 #include <ionwright/platform/windows/framework/PropertyPage.h>
-#include <ionwright/platform/windows/controls/ControlClasses.h>
+#include <ionwright/platform/windows/controls/detail/ControlClasses.h>
 #include <ionwright/platform/windows/resources/detail/DialogLayout.h>
 #include <ionwright/platform/windows/core/detail/Paint.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
+#include <ionwright/platform/windows/framework/detail/WindowObject.h>
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // CStatusBar: the framework's bar of panes on a status-bar window; the panes' widths become
 // the bar's parts, their texts its part texts.
-#include <ionwright/platform/windows/controls/ControlClasses.h>
+#include <ionwright/platform/windows/controls/detail/ControlClasses.h>
 #include <ionwright/platform/windows/core/detail/Paint.h>
 #include <ionwright/platform/windows/framework/StatusBar.h>
 

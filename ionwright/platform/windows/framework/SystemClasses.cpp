@@ -1,10 +1,11 @@
 // The standard window classes, registered once before the first window is made: the controls'
 // procedures with the framework's object for each control class (a window made from the name
 // gets it), the framework's own classes and the dialog class.
-#include <ionwright/platform/windows/controls/ControlClasses.h>
+#include <ionwright/platform/windows/controls/detail/ControlClasses.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
 #include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/platform/windows/framework/Dialog.h>
+#include <ionwright/platform/windows/framework/detail/WindowObject.h>
 
 #include <mutex>
 
@@ -13,12 +14,12 @@ void registerPlainClasses();
 LRESULT dialogProc(HWND, UINT, WPARAM, LPARAM);
 
 namespace {
-template <class T> WindowFactory make() {
-    return [] { return static_cast<CWnd*>(new T); };
+template <class T> ObjectFactory make() {
+    return [] { return objectOf(new T); };
 }
 
-WindowFactory wrapperOf(const char* className) {
-    static const std::pair<const char*, WindowFactory> wrappers[] = {
+ObjectFactory wrapperOf(const char* className) {
+    static const std::pair<const char*, ObjectFactory> wrappers[] = {
         {kButtonClass, make<CButton>()},      {kEditClass, make<CEdit>()},
         {kStaticClass, make<CStatic>()},      {kComboBoxClass, make<CComboBox>()},
         {kListBoxClass, make<CListBox>()},    {kScrollBarClass, make<CScrollBar>()},

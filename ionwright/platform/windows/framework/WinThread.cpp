@@ -3,6 +3,7 @@
 #include <ionwright/platform/MessageBox.h>
 #include <ionwright/platform/windows/framework/Window.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
+#include <ionwright/platform/windows/framework/detail/WindowObject.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -166,15 +167,7 @@ BOOL CWinThread::PreTranslateMessage(MSG* msg) {
         return FALSE;
     if (!msg->hwnd)
         return DispatchThreadMessageEx(msg);
-    for (CWnd* wnd = CWnd::FromHandlePermanent(msg->hwnd); wnd;) {
-        if (wnd->PreTranslateMessage(msg))
-            return TRUE;
-        if (!(wnd->GetStyle() & WS_CHILD))
-            break;
-        HWND parent = ::GetParent(wnd->m_hWnd);
-        wnd = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
-    }
-    return FALSE;
+    return ionwright::detail::preTranslateUpward(msg) ? TRUE : FALSE;
 }
 
 BOOL CWinThread::DispatchThreadMessageEx(MSG* msg) {

@@ -1,7 +1,8 @@
 // CWnd: the object side of a window, its message routing and its wrappers of the window API.
 #include <ionwright/platform/MessageBox.h>
-#include <ionwright/platform/windows/framework/Window.h>
 #include <ionwright/platform/windows/core/detail/WindowState.h>
+#include <ionwright/platform/windows/framework/Window.h>
+#include <ionwright/platform/windows/framework/detail/WindowObject.h>
 
 #include <vector>
 
@@ -21,6 +22,17 @@ namespace ionwright {
 CWnd* wndFromHandle(HWND hwnd) {
     return CWnd::FromHandle(hwnd);
 }
+
+bool registerWindowClass(const std::string& name, WindowFactory factory, UINT classStyle,
+                         HBRUSH background) {
+    if (name.empty() || !factory)
+        return false;
+    detail::registerSystemClass(
+        name.c_str(), ::DefWindowProc,
+        [make = std::move(factory)] { return detail::objectOf(make()); }, 0, background,
+        classStyle);
+    return true;
+}
 } // namespace ionwright
 
 namespace {
@@ -32,6 +44,82 @@ LRESULT plainProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
 } // namespace
 
 namespace ionwright::detail {
+
+bool preTranslateUpward(MSG* msg) {
+    for (CWnd* wnd = CWnd::FromHandlePermanent(msg->hwnd); wnd;) {
+        if (wnd->PreTranslateMessage(msg))
+            return true;
+        if (!(wnd->GetStyle() & WS_CHILD))
+            break;
+        HWND parent = ::GetParent(wnd->m_hWnd);
+        wnd = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
+    }
+    return false;
+}
+
+// What a modal loop offers a message to: the thread, else the windows' objects.
+bool preTranslate(MSG* msg) {
+    if (CWinThread* thread = AfxGetThread())
+        return thread->PreTranslateMessage(msg);
+    return preTranslateUpward(msg);
+}
+
+namespace {
+
+// What pumpMessages offers a message to: the thread, else the target and its parents (made
+// objects of their own when they have none).
+bool pumpPreTranslate(MSG* msg) {
+    CWinThread* thread = AfxGetThread();
+    if (thread)
+        return thread->PreTranslateMessage(msg);
+    CWnd* target = msg->hwnd ? CWnd::FromHandlePermanent(msg->hwnd) : nullptr;
+    bool handled = false;
+    for (CWnd* wnd = target; wnd && !handled; wnd = wnd->GetParent()) {
+        handled = wnd->PreTranslateMessage(msg);
+        if (!(wnd->GetStyle() & WS_CHILD))
+            break;
+    }
+    return handled;
+}
+
+void detachObject(WindowObject* object, bool owned) {
+    CWnd* wnd = wndOf(object);
+    wnd->m_hWnd = nullptr;
+    CWinThread* thread = AfxGetThread();
+    if (thread && thread->m_pMainWnd == wnd) {
+        thread->m_pMainWnd = nullptr;
+        PostQuitMessage(0);
+    }
+    if (!owned)
+        wnd->PostNcDestroy();
+}
+
+bool endModal(WindowObject* object, int result) {
+    CWnd* wnd = wndOf(object);
+    wnd->EndModalLoop(result);
+    return (wnd->m_nFlags & WF_MODALLOOP) != 0;
+}
+
+constexpr WindowObjectHooks kCWndHooks{
+    ensureSystemClasses,
+    [](WindowObject* object, HWND hwnd, WNDPROC previous) {
+        wndOf(object)->m_hWnd = hwnd;
+        wndOf(object)->m_pfnSuper = previous;
+    },
+    detachObject,
+    [](WindowObject* object) { delete wndOf(object); },
+    [](WindowObject* object, UINT message, WPARAM wParam, LPARAM lParam) {
+        return wndOf(object)->WindowProc(message, wParam, lParam);
+    },
+    pumpPreTranslate,
+    endModal,
+};
+
+// Installed while the library loads, before any window can be made.
+const bool g_hooksInstalled = (setWindowObjectHooks(&kCWndHooks), true);
+
+} // namespace
+
 void registerPlainClasses() {
     registerSystemClass(kDefaultClass, plainProc, nullptr, 0,
                         reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOW + 1)), CS_DBLCLKS);
@@ -53,8 +141,8 @@ CWnd::~CWnd() {
         // A window that outlives its object must not call into it.
         if (auto w = findWindow(h)) {
             std::lock_guard lock(windowLock());
-            if (w->wnd == this) {
-                w->wnd = nullptr;
+            if (w->object == objectOf(this)) {
+                w->object = nullptr;
                 w->proc = m_pfnSuper ? m_pfnSuper : ::DefWindowProc;
             }
         }
@@ -67,21 +155,16 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
     if (!w)
         return nullptr;
     std::lock_guard lock(windowLock());
-    if (!w->wnd) {
+    if (!w->object) {
         // A window made without an object gets a plain one, deleted with the window.
-        CWnd* wnd = new CWnd;
-        w->wnd = wnd;
-        w->ownsWnd = true;
-        wnd->m_hWnd = hwnd;
-        wnd->m_pfnSuper = w->proc && w->proc != cwndWindowProc ? w->proc : ::DefWindowProc;
-        w->proc = cwndWindowProc;
+        attachObject(*w, objectOf(new CWnd), true);
     }
-    return w->wnd;
+    return wndOf(w->object);
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
     auto w = findWindow(hwnd);
-    return w ? w->wnd : nullptr;
+    return w ? wndOf(w->object) : nullptr;
 }
 
 BOOL CWnd::SubclassWindow(HWND hwnd) {
@@ -93,19 +176,19 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
     CWnd* old = nullptr;
     {
         std::lock_guard lock(windowLock());
-        if (w->wnd == this)
+        if (w->object == objectOf(this))
             return TRUE;
-        if (w->wnd && !w->ownsWnd)
+        if (w->object && !w->ownsObject)
             return FALSE; // already some other object's window
-        WNDPROC super = w->proc && w->proc != cwndWindowProc ? w->proc : ::DefWindowProc;
-        if (w->wnd) {
-            old = w->wnd;
+        WNDPROC super = w->proc && w->proc != objectWindowProc ? w->proc : ::DefWindowProc;
+        if (w->object) {
+            old = wndOf(w->object);
             super = old->m_pfnSuper ? old->m_pfnSuper : super;
             old->m_hWnd = nullptr;
         }
-        w->wnd = this;
-        w->ownsWnd = false;
-        w->proc = cwndWindowProc;
+        w->object = objectOf(this);
+        w->ownsObject = false;
+        w->proc = objectWindowProc;
         m_hWnd = hwnd;
         m_pfnSuper = super;
     }
@@ -126,8 +209,8 @@ HWND CWnd::UnsubclassWindow() {
     auto w = findWindow(h);
     if (w) {
         std::lock_guard lock(windowLock());
-        if (w->wnd == this) {
-            w->wnd = nullptr;
+        if (w->object == objectOf(this)) {
+            w->object = nullptr;
             w->proc = m_pfnSuper ? m_pfnSuper : ::DefWindowProc;
         }
     }
@@ -361,11 +444,6 @@ LRESULT CWnd::Default() {
     return DefWindowProc(cur->message, cur->wParam, cur->lParam);
 }
 
-namespace ionwright::detail {
-void runModalIdleHook(HWND modal);
-bool preTranslate(MSG* msg);
-} // namespace ionwright::detail
-
 int CWnd::RunModalLoop(DWORD flags) {
     // The caller sets WF_CONTINUEMODAL; an EndModalLoop before the loop means no loop.
     m_nFlags |= WF_MODALLOOP;
@@ -582,19 +660,7 @@ DWORD CWnd::GetExStyle() const {
 
 namespace {
 BOOL modify(HWND hwnd, int index, DWORD remove, DWORD add, UINT flags) {
-    if (!IsWindow(hwnd))
-        return FALSE;
-    DWORD style = DWORD(::GetWindowLong(hwnd, index));
-    DWORD next = (style & ~remove) | add;
-    if (style == next)
-        return FALSE;
-    ::SetWindowLong(hwnd, index, LONG(next));
-    if (index == GWL_STYLE && ((style ^ next) & WS_VISIBLE))
-        ::ShowWindow(hwnd, (next & WS_VISIBLE) ? SW_SHOWNA : SW_HIDE);
-    if (flags)
-        ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
-    return TRUE;
+    return modifyStyle(hwnd, index, remove, add, flags) ? TRUE : FALSE;
 }
 } // namespace
 

@@ -4,8 +4,12 @@
 // object of the class registered for that name, owned and deleted by the window system.
 // The handle table answers IsWindow for any handle, live or dead; handles are never reused.
 #include <ionwright/platform/CString.h>
-#include <ionwright/platform/windows/framework/MessageMap.h>
 #include <ionwright/platform/windows/core/WindowApi.h>
+#include <ionwright/platform/windows/core/WindowClass.h>
+#include <ionwright/platform/windows/framework/MessageMap.h>
+
+#include <functional>
+#include <string>
 
 class CFont;
 class CRgn;
@@ -267,5 +271,18 @@ constexpr UINT WF_OLECTLCONTAINER = 0x0100;
 constexpr DWORD MLF_NOIDLEMSG = 0x0001;
 constexpr DWORD MLF_NOKICKIDLE = 0x0002;
 constexpr DWORD MLF_SHOWONIDLE = 0x0004;
+
+namespace ionwright {
+
+// Besides RegisterClass (a WNDCLASS with its procedure), a class may name a factory of CWnd
+// objects: every window of the class made from the name alone (a dialog template's CONTROL line,
+// CreateWindowEx) is answered by a new object from the factory, which the window system deletes
+// with the window.
+using WindowFactory = std::function<CWnd*()>;
+// Registers (or replaces) a class; false for an empty name or factory.
+bool registerWindowClass(const std::string& name, WindowFactory factory, UINT classStyle = 0,
+                         HBRUSH background = nullptr);
+
+} // namespace ionwright
 
 #include <ionwright/platform/windows/framework/WinThread.h>

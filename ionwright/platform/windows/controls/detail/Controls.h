@@ -87,6 +87,8 @@ LRESULT tabControlProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT progressProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT statusBarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT toolTipProc(HWND, UINT, WPARAM, LPARAM);
+// Mouse input over subclassed tools reaches their tooltips (the core's input observer).
+void relayToToolTips(const MSG& msg);
 LRESULT missingClassProc(HWND, UINT, WPARAM, LPARAM);
 
 } // namespace ionwright::detail

@@ -10,6 +10,11 @@ typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 class CDC;
 
+namespace ionwright {
+// The drawing layer's DC of a handle; null for null (the framework's message maps use it too).
+CDC* dcFromHandle(HDC dc);
+} // namespace ionwright
+
 namespace ionwright::detail {
 
 struct Surface {

@@ -1,9 +1,10 @@
 #pragma once
 // The window system's own records: windows, classes and thread queues. Private to
-// platform/windows; the public face is WindowApi.h and CWnd.
+// platform/windows; the public face is WindowApi.h (and the framework's CWnd above it).
 #include <ionwright/platform/windows/core/WinConstants.h>
 #include <ionwright/platform/windows/core/WinTypes.h>
 #include <ionwright/platform/windows/core/WindowClass.h>
+#include <ionwright/platform/windows/core/detail/WindowObject.h>
 
 #include <atomic>
 #include <deque>
@@ -12,8 +13,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-class CWnd;
 
 namespace ionwright::detail {
 
@@ -24,7 +23,7 @@ struct WindowClassInfo {
     HBRUSH background = nullptr;
     HCURSOR cursor = nullptr;
     int wndExtra = 0;
-    WindowFactory factory;
+    ObjectFactory factory; // the object of every window made from the name alone
 };
 
 // What a standard control keeps of its own (check state, items, selection ...).
@@ -41,8 +40,8 @@ struct Window {
     HWND hwnd = nullptr;
     std::shared_ptr<const WindowClassInfo> cls;
     WNDPROC proc = nullptr;
-    CWnd* wnd = nullptr;
-    bool ownsWnd = false;
+    WindowObject* object = nullptr; // the framework's object answering the window
+    bool ownsObject = false;
     HWND parent = nullptr;
     HWND owner = nullptr;
     std::vector<HWND> children; // z-order, top first (creation order)
@@ -84,17 +83,12 @@ HWND topLevelOf(HWND hwnd);
 
 // Calls the window's procedure on the calling thread.
 LRESULT callWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// The procedure of windows answered by a CWnd: calls its WindowProc.
-LRESULT cwndWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Non-client metrics: the client rectangle inside a window rectangle of the given styles.
 RECT nonClientInsets(DWORD style, DWORD exStyle);
 RECT clientRectOf(const Window& w);            // client area, client coordinates
 POINT clientOriginInTopLevel(const Window& w); // client origin in top-level's window
 POINT clientOriginOnScreen(const Window& w);
-
-// A CWnd waiting to be attached to the window CreateWindowEx makes next on this thread.
-void setPendingAttach(CWnd* wnd);
 
 // Thread queues.
 struct SentCall {
@@ -153,17 +147,8 @@ bool postToQueue(const std::shared_ptr<ThreadQueue>& queue, const MSG& msg, bool
 HWND findWindowToPaint(const ThreadQueue& queue, HWND filter);
 void invalidateWindow(Window& w, const RECT* clientRect, bool erase, bool children, bool frame);
 void validateWindow(Window& w, const RECT* clientRect);
-// The top-level picture changed in this window rectangle (top-level window coordinates).
-void surfaceDamaged(HWND topLevel, const RECT& rect);
-// Live display: reads pending X events into the queues (display thread only).
-bool displayPoll();
-int displayFd();
-void displayWindowCreated(Window& w);
-void displayWindowDestroyed(Window& w);
-void displayWindowChanged(Window& w);
-bool displayLive();
 
-// The message being handled on this thread (for CWnd::Default and GetCurrentMessage).
+// The message being handled on this thread (for DefWindowProc of objects, GetCurrentMessage).
 struct CurrentMessage {
     HWND hwnd;
     UINT message;
@@ -188,19 +173,17 @@ UINT keyModifiers();
 // Focus, activation and capture leave a window that is being destroyed or hidden.
 void clearFocusWithin(HWND hwnd);
 void destroyWindowTree(const std::shared_ptr<Window>& w);
-void registerSystemClass(const char* name, WNDPROC proc, WindowFactory factory, int wndExtra,
+// Registers (or replaces) a class; windows made from its name get an object of the factory.
+void registerSystemClass(const char* name, WNDPROC proc, ObjectFactory factory, int wndExtra,
                          HBRUSH background, UINT style);
-// Registers the standard classes once (buttons, edits, dialogs ...).
-void ensureSystemClasses();
-// The screen: the X display's when live, else 1280 x 1024.
-int screenWidth();
-int screenHeight();
+// Sets a style (GWL_STYLE or GWL_EXSTYLE) and applies it with SetWindowPos when `swpFlags`;
+// false when nothing changed.
+bool modifyStyle(HWND hwnd, int index, DWORD remove, DWORD add, UINT swpFlags);
 
-// Mouse input over tools of tooltips that watch their tools themselves.
-void relayToToolTips(const MSG& msg);
+// Sees every mouse message on its way to its window (tooltips watching their tools).
+using InputObserver = void (*)(const MSG& msg);
+void setInputObserver(InputObserver observer);
 
-// Offers a retrieved message to the thread's and the windows' PreTranslateMessage.
-bool preTranslate(MSG* msg);
 void runModalIdleHook(HWND modal);
 
 // Copies text into a WM_GETTEXT buffer of `size` bytes; returns the length copied.

@@ -1,8 +1,11 @@
-#include <ionwright/outside/Trace.h>
+#include <ionwright/platform/Trace.h>
 
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -11,15 +14,21 @@
 #include <string>
 #include <vector>
 
+namespace ionwright::detail {
+std::atomic<int> traceFastZones[kTraceFastZones];
+} // namespace ionwright::detail
+
 namespace {
 struct TraceState {
     std::mutex mutex;
     int global = 0;
-    std::map<int, int> zones;
+    std::map<int, int> zones; // the zones that are not fast
     std::function<void(const std::string&)> sink;
     std::shared_ptr<spdlog::logger> logger;
 
     TraceState() {
+        for (auto& z : ionwright::detail::traceFastZones)
+            z.store(1, std::memory_order_relaxed);
         if (const char* v = std::getenv("IONWRIGHT_TRACE_LEVEL"))
             global = std::atoi(v);
         if (const char* z = std::getenv("IONWRIGHT_TRACE_ZONES")) {
@@ -32,8 +41,8 @@ struct TraceState {
                 std::string item = s.substr(i, e - i);
                 size_t eq = item.find('=');
                 if (eq != std::string::npos)
-                    zones[std::atoi(item.substr(0, eq).c_str())] =
-                        std::atoi(item.substr(eq + 1).c_str());
+                    setZone(std::atoi(item.substr(0, eq).c_str()),
+                            std::atoi(item.substr(eq + 1).c_str()));
                 i = e + 1;
             }
         }
@@ -41,6 +50,14 @@ struct TraceState {
             "ionwright", std::make_shared<spdlog::sinks::stderr_sink_mt>());
         logger->set_pattern("[%H:%M:%S.%e] %v");
         logger->set_level(spdlog::level::trace);
+    }
+    // Callers hold the mutex (or construct).
+    void setZone(int zone, int level) {
+        if (zone >= 0 && zone < ionwright::kTraceFastZones)
+            ionwright::detail::traceFastZones[zone].store(std::min(level, INT_MAX - 1) + 1,
+                                                          std::memory_order_relaxed);
+        else
+            zones[zone] = level;
     }
     void write(const std::string& line) {
         std::function<void(const std::string&)> s;
@@ -68,6 +85,8 @@ int GetGlobalTraceLogLevel() {
 
 int GetZoneTraceLogLevel(int zone) {
     auto& s = state();
+    if (zone >= 0 && zone < ionwright::kTraceFastZones)
+        return ionwright::detail::traceFastZones[zone].load(std::memory_order_relaxed) - 1;
     std::lock_guard lock(s.mutex);
     auto it = s.zones.find(zone);
     return it == s.zones.end() ? 0 : it->second;
@@ -100,7 +119,7 @@ void setGlobalTraceLevel(int level) {
 void setZoneTraceLevel(int zone, int level) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.zones[zone] = level;
+    s.setZone(zone, level);
 }
 void setTraceSink(std::function<void(const std::string&)> sink) {
     auto& s = state();
