@@ -1,7 +1,7 @@
 #pragma once
 // The example tune host: a host application (a CMSApp) with its tune window on a simulated
 // instrument. `ionwright tune` and the tune-host program run it; tests drive a Host directly.
-#include <ionwright/outside/MSApp.h>
+#include <ionwright/outside/property/MSApp.h>
 
 #include <memory>
 #include <string>
