@@ -68,6 +68,10 @@ foreach(unwanted "/include/" "/pkgconfig/")
     message(FATAL_ERROR "ionwright holds development files (${unwanted}):\n${runtime_files}")
   endif()
 endforeach()
+string(FIND "${dev_files}" "/detail/" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "ionwright-dev holds private headers (detail/):\n${dev_files}")
+endif()
 
 # Dependencies: the runtime package names the system's libraries it links (found from its
 # binaries), each a package this system knows; the dev package needs the runtime one.

@@ -2,8 +2,8 @@
 
 #include "resource.h"
 
-#include <ionwright/outside/MSApp.h>
 #include <ionwright/outside/controls/LampCtl.h>
+#include <ionwright/outside/property/MSApp.h>
 #include <ionwright/outside/property/PropertyDirectory.h>
 #include <ionwright/platform/windows/framework/Button.h>
 #include <ionwright/tune/LampState.h>

@@ -3,9 +3,9 @@
 #include "HostPages.h"
 #include "resource.h"
 
-#include <ionwright/outside/MSApp.h>
 #include <ionwright/outside/events/UIThread.h>
 #include <ionwright/outside/property/InstMonClient.h>
+#include <ionwright/outside/property/MSApp.h>
 #include <ionwright/printing/DXMessageBox.h>
 #include <ionwright/tune/ExpCalDialog.h>
 #include <ionwright/tune/MCPConditioningDialog.h>

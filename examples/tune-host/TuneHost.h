@@ -2,7 +2,7 @@
 // The example tune host: a host application (a CMSApp) with its tune window on a simulated
 // instrument. The tune-host program runs it (`ionwright tune` starts that program); tests drive
 // a Host directly.
-#include <ionwright/outside/MSApp.h>
+#include <ionwright/outside/property/MSApp.h>
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include <ionwright/instrument/detail/MachineDefaults.h>
 
 #include <ionwright/definitions/ApplicationData.h>
-#include <ionwright/platform/registry/RegFile.h>
+#include <ionwright/platform/registry/detail/RegText.h>
 
 #include <cstdlib>
 #include <cstring>

@@ -1,5 +1,5 @@
-#include <ionwright/outside/MSApp.h>
 #include <ionwright/outside/property/InstCtlClient.h>
+#include <ionwright/outside/property/MSApp.h>
 #include <ionwright/outside/property/PropertyDirectory.h>
 #include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/printing/DXMessageBox.h>

@@ -1,8 +1,8 @@
-#include <ionwright/outside/MSApp.h>
 #include <ionwright/outside/controls/SliderCtl.h>
 #include <ionwright/outside/layout/LineManager.h>
 #include <ionwright/outside/property/InstCtlClient.h>
 #include <ionwright/outside/property/InstMonClient.h>
+#include <ionwright/outside/property/MSApp.h>
 #include <ionwright/outside/property/PropertyDirectory.h>
 #include <ionwright/tune/RIOUISlider.h>
 #include <ionwright/tune/detail/BindingSupport.h>

@@ -1,6 +1,6 @@
 #include <ionwright/definitions/MSDefinitions.h>
 #include <ionwright/outside/FileDialogS.h>
-#include <ionwright/outside/MSApp.h>
+#include <ionwright/outside/property/MSApp.h>
 #include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/tune/ExpCalDialog.h>
 #include <ionwright/tune/TuneAcquireOrigin.h>

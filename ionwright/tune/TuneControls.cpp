@@ -1,4 +1,3 @@
-#include <ionwright/outside/MSApp.h>
 #include <ionwright/outside/controls/BitRegisterCtrl.h>
 #include <ionwright/outside/controls/EditCtl.h>
 #include <ionwright/outside/controls/GasFlow.h>
@@ -6,6 +5,7 @@
 #include <ionwright/outside/controls/SliderCtl.h>
 #include <ionwright/outside/layout/LineManager.h>
 #include <ionwright/outside/property/InstCtlClient.h>
+#include <ionwright/outside/property/MSApp.h>
 #include <ionwright/outside/property/PropertyDirectory.h>
 #include <ionwright/platform/windows/framework/Button.h>
 #include <ionwright/tune/LampState.h>

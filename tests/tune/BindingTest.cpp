@@ -2,7 +2,6 @@
 // statuses reaching the controls, user-data records, and a slider drag writing the setting.
 #include "common/ControlsTestSupport.h"
 
-#include <ionwright/outside/MSApp.h>
 #include <ionwright/outside/controls/BitRegisterCtrl.h>
 #include <ionwright/outside/controls/DialCtl.h>
 #include <ionwright/outside/controls/EditCtl.h>
@@ -10,6 +9,7 @@
 #include <ionwright/outside/controls/LampCtl.h>
 #include <ionwright/outside/controls/SliderCtl.h>
 #include <ionwright/outside/layout/LineManager.h>
+#include <ionwright/outside/property/MSApp.h>
 #include <ionwright/platform/MessageBox.h>
 #include <ionwright/platform/windows/framework/Button.h>
 #include <ionwright/platform/windows/core/Input.h>

@@ -1,7 +1,7 @@
 #include "TuneTestSupport.h"
 
-#include <ionwright/outside/MSApp.h>
 #include <ionwright/outside/property/InstCtlClient.h>
+#include <ionwright/outside/property/MSApp.h>
 #include <ionwright/platform/MessageBox.h>
 #include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/tune/MCPConditioningDialog.h>

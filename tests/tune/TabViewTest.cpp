@@ -1,10 +1,10 @@
 #include "TuneTestSupport.h"
 
-#include <ionwright/outside/MSApp.h>
 #include <ionwright/outside/controls/EditCtl.h>
 #include <ionwright/outside/controls/SliderCtl.h>
 #include <ionwright/outside/property/InstCtlClient.h>
 #include <ionwright/outside/property/InstMonClient.h>
+#include <ionwright/outside/property/MSApp.h>
 #include <ionwright/platform/MessageBox.h>
 #include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/platform/windows/framework/FormView.h>

@@ -1,9 +1,9 @@
 #include "TuneTestSupport.h"
 
-#include <ionwright/outside/MSApp.h>
 #include <ionwright/outside/controls/EditCtl.h>
 #include <ionwright/outside/events/UIThread.h>
 #include <ionwright/outside/property/InstCtlClient.h>
+#include <ionwright/outside/property/MSApp.h>
 #include <ionwright/platform/MessageBox.h>
 #include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/platform/windows/framework/FileDialog.h>

@@ -2,7 +2,6 @@
 #include "TuneTestSupport.h"
 
 #include <ionwright/instrument/ParameterModes.h>
-#include <ionwright/outside/MSApp.h>
 #include <ionwright/outside/controls/BitRegisterCtrl.h>
 #include <ionwright/outside/controls/EditCtl.h>
 #include <ionwright/outside/controls/GasFlow.h>
@@ -11,6 +10,7 @@
 #include <ionwright/outside/layout/LineManager.h>
 #include <ionwright/outside/property/InstCtlClient.h>
 #include <ionwright/outside/property/InstMonClient.h>
+#include <ionwright/outside/property/MSApp.h>
 #include <ionwright/platform/MessageBox.h>
 #include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/tune/LampState.h>

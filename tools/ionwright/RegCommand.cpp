@@ -5,7 +5,6 @@
 #include <ionwright/platform/Paths.h>
 #include <ionwright/platform/registry/RegFile.h>
 #include <ionwright/platform/registry/Registry.h>
-#include <ionwright/platform/registry/detail/RegistryStore.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,8 +16,6 @@
 
 namespace ionwright::cli {
 namespace {
-
-using detail::Hive;
 
 std::string errorText(LONG rc) {
     switch (rc) {
@@ -39,11 +36,7 @@ std::string errorText(LONG rc) {
 }
 
 bool hiveKey(const std::string& text, HKEY& root, std::string& path) {
-    Hive hive;
-    if (!detail::splitHivePath(text, hive, path))
-        return false;
-    root = hive == Hive::Machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-    return true;
+    return splitRegistryKey(text, root, path);
 }
 
 int badKey(const std::string& text) {

@@ -1,5 +1,6 @@
 #include <ionwright/platform/Paths.h>
 #include <ionwright/platform/registry/RegFile.h>
+#include <ionwright/platform/registry/detail/RegText.h>
 #include <ionwright/platform/registry/detail/RegistryStore.h>
 
 #include <cstdio>

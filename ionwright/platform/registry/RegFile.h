@@ -7,10 +7,8 @@
 // after a trailing backslash. Under the version 5 header the hex data of the string types
 // (1, 2 and 7) is UTF-16; our store keeps narrow text (Windows-1252) and converts it.
 #include <ionwright/platform/registry/Registry.h>
-#include <ionwright/platform/registry/detail/RegistryStore.h>
 
 #include <string>
-#include <vector>
 
 namespace ionwright {
 
@@ -25,9 +23,6 @@ struct RegFileError {
 // Reads a whole .reg text (8-bit, or UTF-16LE or UTF-8 with a byte-order mark) and applies it.
 // A malformed line fails the whole file: nothing of it is applied.
 bool importRegText(const std::string& bytes, RegFileError& error);
-// The changes a whole .reg text describes, in order, without applying them.
-bool readRegText(const std::string& bytes, std::vector<detail::RegChange>& changes,
-                 RegFileError& error);
 bool importRegFile(const std::string& path, RegFileError& error);
 
 // The key ("HKEY_LOCAL_MACHINE\Software\x", "HKLM\..." or a hive alone) and everything below it,

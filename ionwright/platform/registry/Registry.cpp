@@ -1184,6 +1184,14 @@ LONG regGetKeySecurityText(HKEY hKey, std::string& text) {
     return rc == ERROR_KEY_DELETED ? missingKey(*d, h.id, ERROR_KEY_DELETED) : rc;
 }
 
+bool splitRegistryKey(const std::string& text, HKEY& hive, std::string& path) {
+    Hive h;
+    if (!detail::splitHivePath(text, h, path))
+        return false;
+    hive = h == Hive::Machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    return true;
+}
+
 } // namespace ionwright
 
 namespace ionwright::detail {

@@ -144,5 +144,9 @@ std::string registryStoreProblem();
 LONG registryStoreCheck(HKEY hive);
 // The access list kept for the key, in the text form of aclToText (empty when it has none).
 LONG regGetKeySecurityText(HKEY hKey, std::string& text);
+// A key written as .reg files and the tool write it ("HKLM\Software\x",
+// "HKEY_CURRENT_USER\Software\x", or a hive alone): its hive (HKEY_LOCAL_MACHINE or
+// HKEY_CURRENT_USER) and the path below it. False for any other hive.
+bool splitRegistryKey(const std::string& text, HKEY& hive, std::string& path);
 
 } // namespace ionwright

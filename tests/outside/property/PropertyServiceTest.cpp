@@ -1,9 +1,9 @@
 #include "common/StoreFixture.h"
 
 #include <ionwright/definitions/FunctionVocabulary.h>
-#include <ionwright/outside/MSApp.h>
 #include <ionwright/outside/property/InstCtlClient.h>
 #include <ionwright/outside/property/InstMonClient.h>
+#include <ionwright/outside/property/MSApp.h>
 #include <ionwright/outside/property/SimulatedInstrument.h>
 #include <ionwright/outside/property/VacuumGauge.h>
 

@@ -222,4 +222,32 @@ TEST_F(RegFile, AMalformedLineFailsTheWholeFile) {
     EXPECT_EQ(e.line, 4);
 }
 
+TEST(RegistryKeyText, NamesAHiveAndThePathBelowIt) {
+    struct Case {
+        const char* text;
+        bool ok;
+        HKEY hive;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"HKLM\\Software\\T", true, HKEY_LOCAL_MACHINE, "Software\\T"},
+        {"hkey_local_machine\\a", true, HKEY_LOCAL_MACHINE, "a"},
+        {"HKCU", true, HKEY_CURRENT_USER, ""},
+        {"HKEY_CURRENT_USER\\", true, HKEY_CURRENT_USER, ""},
+        {"HKEY_CLASSES_ROOT\\x", false, nullptr, ""},
+        {"HKLMX\\x", false, nullptr, ""},
+        {"Software\\T", false, nullptr, ""},
+        {"", false, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        HKEY hive = nullptr;
+        std::string path;
+        ASSERT_EQ(ionwright::splitRegistryKey(c.text, hive, path), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(hive, c.hive) << c.text;
+            EXPECT_EQ(path, c.path) << c.text;
+        }
+    }
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 #include <ionwright/outside/property/InstCtlClient.h>
 #include <ionwright/outside/property/InstMonClient.h>
-#include <ionwright/outside/MSApp.h>
+#include <ionwright/outside/property/MSApp.h>
 
 IMPLEMENT_DYNAMIC(CMSApp, CWinApp)
 
