@@ -279,11 +279,6 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
     return item ? SendMessage(item, message, wParam, lParam) : 0;
 }
 
-namespace ionwright::detail {
-// Dialog base units of a dialog window (from its template's font); set at creation.
-SIZE dialogUnitsOf(HWND dialog);
-} // namespace ionwright::detail
-
 BOOL EndDialog(HWND dialog, INT_PTR result) {
     auto w = findWindow(dialog);
     WindowObject* object = w ? w->object : nullptr;
@@ -295,9 +290,10 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
 }
 
 BOOL MapDialogRect(HWND dialog, LPRECT r) {
-    if (!r || !IsWindow(dialog))
+    auto w = r ? findWindow(dialog) : nullptr;
+    if (!w)
         return FALSE;
-    SIZE u = dialogUnitsOf(dialog);
+    const SIZE u = w->dialogUnits;
     r->left = r->left * u.cx / 4;
     r->right = r->right * u.cx / 4;
     r->top = r->top * u.cy / 8;

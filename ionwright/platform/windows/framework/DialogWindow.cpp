@@ -13,12 +13,10 @@
 namespace ionwright::detail {
 
 namespace {
-// What the dialog class keeps of its own: the default button, the focus while inactive, and
-// the dialog units of its font.
+// What the dialog class keeps of its own: the default button and the focus while inactive.
 struct DialogState : ControlState {
     UINT defId = 0;
     HWND savedFocus = nullptr;
-    SIZE units{6, 13};
 };
 
 DialogState& dialogState(Window& w) {
@@ -28,13 +26,6 @@ DialogState& dialogState(Window& w) {
     return *static_cast<DialogState*>(w.state.get());
 }
 } // namespace
-
-SIZE dialogUnitsOf(HWND dialog) {
-    auto w = findWindow(dialog);
-    if (!w)
-        return SIZE{6, 13};
-    return dialogState(*w).units;
-}
 
 namespace {
 
@@ -190,7 +181,7 @@ bool createDialogWindow(CWnd& dialog, const DialogLayout& form, CWnd* parent, bo
         return false;
     auto w = findWindow(hwnd);
     auto& ds = dialogState(*w);
-    ds.units = units;
+    w->dialogUnits = units;
     SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     for (const auto& item : form.items) {
         std::string cls = standardClass(item.className);

@@ -53,6 +53,7 @@ struct Window {
     LONG_PTR userData = 0;
     std::vector<LONG_PTR> extra;
     HFONT font = nullptr;
+    SIZE dialogUnits{6, 13}; // a dialog's base units (its template's font), set when it is made
     std::shared_ptr<ThreadQueue> queue;
     DWORD threadId = 0;
     std::unique_ptr<ControlState> state;
