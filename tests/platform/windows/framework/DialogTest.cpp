@@ -1,6 +1,6 @@
 // Dialogs on resource-script templates: modal loops ended by the user, data exchange both ways,
 // validation messages and the focus they leave, the dialog manager's keys.
-#include "WindowsTestSupport.h"
+#include "common/WindowsTestSupport.h"
 
 #include <ionwright/platform/MessageBox.h>
 #include <ionwright/platform/windows/framework/Controls.h>

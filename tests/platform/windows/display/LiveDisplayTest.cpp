@@ -1,7 +1,7 @@
 // A dialog shown live on a real X server of the test's own (Xvfb): its picture on the screen
 // matches the headless one, and a click sent through the server (XTest) arrives as the
 // button's command.
-#include "WindowsTestSupport.h"
+#include "common/WindowsTestSupport.h"
 
 #include <ionwright/platform/gdi/ImageDC.h>
 #include <ionwright/platform/windows/resources/ResourceScript.h>

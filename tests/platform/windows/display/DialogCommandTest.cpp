@@ -1,5 +1,5 @@
 // ionwright dialog show: pictures of templates (pop-up and child), and its refusals.
-#include "WindowsTestSupport.h"
+#include "common/WindowsTestSupport.h"
 
 #include <ionwright/platform/gdi/ImageDC.h>
 

@@ -1,6 +1,6 @@
 // Pictures of windows: controls drawn where the template puts them, and repainting only what
 // was invalidated.
-#include "WindowsTestSupport.h"
+#include "common/WindowsTestSupport.h"
 
 #include <ionwright/platform/gdi/ImageDC.h>
 #include <ionwright/platform/windows/framework/Controls.h>

@@ -1,6 +1,6 @@
 // Frames, views and documents: a form view made by its frame from a creation context, its
 // layout with a status bar, initial update and activation, command routing, closing; pages.
-#include "WindowsTestSupport.h"
+#include "common/WindowsTestSupport.h"
 
 #include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/platform/windows/framework/FormView.h>
