@@ -1,33 +1,20 @@
 // ionwright dialog show: pictures of templates (pop-up and child), and its refusals.
-#include "common/WindowsTestSupport.h"
+#include "common/Scratch.h"
+#include "common/ToolRunner.h"
 
 #include <ionwright/platform/gdi/ImageDC.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
-
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-};
-
-CliRun cli(const std::string& args) {
-    std::string cmd =
-        "IONWRIGHT_WINDOWS=headless '" + std::string(IW_TEST_CLI) + "' " + args + " 2>&1";
-    CliRun r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p))
-        r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+// The tool's dialog command, off the screen.
+iwtest::ToolResult show(const std::vector<std::string>& words) {
+    iwtest::RunOptions headless;
+    headless.env["IONWRIGHT_WINDOWS"] = "headless";
+    std::vector<std::string> all{"dialog", "show"};
+    all.insert(all.end(), words.begin(), words.end());
+    return iwtest::runTool(all, headless);
 }
 
 const char* kScript = R"(#define IDD_POPUP 10
@@ -48,40 +35,43 @@ END
 )";
 
 TEST(DialogCommand, DrawsTemplatesByNameOrNumber) {
-    std::string rc = iwtest::writeFile("cmd.rc", kScript);
+    iwtest::Scratch scratch;
+    std::string rc = scratch.write("cmd.rc", kScript);
     for (const char* id : {"IDD_POPUP", "10", "IDD_PAGE"}) {
-        std::string png = (iwtest::tempDir() / (std::string(id) + ".png")).string();
-        CliRun r = cli("dialog show '" + rc + "' " + id + " --png '" + png + "'");
-        EXPECT_EQ(r.status, 0) << id << ": " << r.out;
+        std::string png = scratch.path(std::string(id) + ".png");
+        iwtest::ToolResult r = show({rc, id, "--png", png});
+        EXPECT_EQ(r.status, 0) << id << ": " << r.err;
         auto image = ionwright::ImageDC::FromPng(png);
         ASSERT_TRUE(image) << id;
         EXPECT_GT(image->width(), 100);
     }
     // The page is drawn alone, without the window that holds it: its size is the template's.
-    auto page = ionwright::ImageDC::FromPng((iwtest::tempDir() / "IDD_PAGE.png").string());
-    auto popup = ionwright::ImageDC::FromPng((iwtest::tempDir() / "IDD_POPUP.png").string());
+    auto page = ionwright::ImageDC::FromPng(scratch.path("IDD_PAGE.png"));
+    auto popup = ionwright::ImageDC::FromPng(scratch.path("IDD_POPUP.png"));
     EXPECT_LT(page->height(), popup->height());
 }
 
 TEST(DialogCommand, RefusesWhatItCannotShow) {
-    std::string rc = iwtest::writeFile("cmd.rc", kScript);
-    std::string bad = iwtest::writeFile("bad.rc", "IDD_X DIALOGEX 0, 0, 10\nBEGIN\nEND\n");
+    iwtest::Scratch scratch;
+    std::string rc = scratch.write("cmd.rc", kScript);
+    std::string bad = scratch.write("bad.rc", "IDD_X DIALOGEX 0, 0, 10\nBEGIN\nEND\n");
+    std::string png = scratch.path("x.png");
     struct Case {
-        std::string args;
+        std::vector<std::string> words;
         int status;
         const char* says;
     };
     const Case cases[] = {
-        {"dialog show '" + rc + "' IDD_NONE --png x.png", 1, "no dialog IDD_NONE"},
-        {"dialog show '" + bad + "' IDD_X --png x.png", 1, "bad.rc:2: "},
-        {"dialog show /no/such.rc 1 --png x.png", 1, "such.rc"},
-        {"dialog show '" + rc + "' IDD_POPUP", 2, "no display"},
-        {"dialog show '" + rc + "'", 2, "usage"},
+        {{rc, "IDD_NONE", "--png", png}, 1, "no dialog IDD_NONE"},
+        {{bad, "IDD_X", "--png", png}, 1, "bad.rc:2: "},
+        {{"/no/such.rc", "1", "--png", png}, 1, "such.rc"},
+        {{rc, "IDD_POPUP"}, 2, "no display"},
+        {{rc}, 2, "usage"},
     };
     for (const Case& c : cases) {
-        CliRun r = cli(c.args);
-        EXPECT_EQ(r.status, c.status) << c.args << ": " << r.out;
-        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
+        iwtest::ToolResult r = show(c.words);
+        EXPECT_EQ(r.status, c.status) << c.words[0] << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.words[0] << ": " << r.err;
     }
 }
 
