@@ -131,11 +131,16 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 }
 
 ScopedEnv::~ScopedEnv() {
+    restore();
+}
+
+void ScopedEnv::restore() {
     for (const auto& [name, value] : saved_)
         if (value)
             ::setenv(name.c_str(), value->c_str(), 1);
         else
             ::unsetenv(name.c_str());
+    saved_.clear();
 }
 
 void ScopedEnv::save(const std::string& name) {

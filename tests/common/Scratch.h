@@ -55,6 +55,8 @@ public:
 
     void set(const std::string& name, const std::string& value);
     void unset(const std::string& name);
+    // Puts every variable back now.
+    void restore();
 
 private:
     void save(const std::string& name);

@@ -202,6 +202,13 @@ ToolResult runProgram(const std::vector<std::string>& argv, const RunOptions& op
     return r;
 }
 
+std::string joined(const std::vector<std::string>& words) {
+    std::string line;
+    for (const auto& w : words)
+        line += (line.empty() ? "" : " ") + w;
+    return line;
+}
+
 bool haveProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
@@ -287,11 +294,15 @@ bool Process::readLine(const std::string& prefix, std::string& line, int timeout
     }
 }
 
-bool Process::waitForOutput(const std::string& text, int timeoutMs) {
+bool Process::waitFor(const std::function<bool()>& seen, int timeoutMs) {
     const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (out_.find(text) == std::string::npos && outFd_ >= 0 && Clock::now() < until)
-        pump(std::min(msLeft(until), 100));
-    return out_.find(text) != std::string::npos;
+    while (!seen() && Clock::now() < until && pump(std::min(msLeft(until), 100))) {
+    }
+    return seen();
+}
+
+bool Process::waitForOutput(const std::string& text, int timeoutMs) {
+    return waitFor([&] { return out_.find(text) != std::string::npos; }, timeoutMs);
 }
 
 bool Process::signal(int sig) const {

@@ -3,6 +3,7 @@
 // results back with. Standard output, standard error and the exit status are kept apart.
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@ struct ToolResult {
     int status = -1; // the exit status; 128 + the signal that ended it; -1 when it did not start
     std::string out;
     std::string err;
+    // All it wrote, standard output first: for what may be said on either.
+    std::string text() const { return out + err; }
 };
 
 struct RunOptions {
@@ -37,6 +40,9 @@ ToolResult runTool(const std::vector<std::string>& words, const RunOptions& opti
 // Runs any program; argv[0] is looked up on PATH unless it holds a '/'.
 ToolResult runProgram(const std::vector<std::string>& argv, const RunOptions& options = {});
 
+// The words as one line, for messages.
+std::string joined(const std::vector<std::string>& words);
+
 // True when the program is on PATH.
 bool haveProgram(const std::string& name);
 
@@ -54,7 +60,9 @@ public:
 
     // The next line of standard output that starts with `prefix`; lines before it are passed.
     bool readLine(const std::string& prefix, std::string& line, int timeoutMs);
-    // Reads until standard output holds `text`, the program closes it or the time is up.
+    // Reads until `seen` holds, the program closes its outputs or the time is up.
+    bool waitFor(const std::function<bool()>& seen, int timeoutMs);
+    // Reads until standard output holds `text`.
     bool waitForOutput(const std::string& text, int timeoutMs);
     const std::string& out() const { return out_; }
     const std::string& err() const { return err_; }

@@ -51,11 +51,8 @@ TEST_F(Cli, GetInBothModes) {
         Words words{"get", p.str()};
         words.insert(words.end(), c.args.begin(), c.args.end());
         iwtest::ToolResult r = paramfile(words);
-        std::string shown;
-        for (const auto& w : c.args)
-            shown += w + " ";
-        EXPECT_EQ(r.status, c.status) << shown << " " << r.err;
-        EXPECT_EQ(r.out, c.out) << shown;
+        EXPECT_EQ(r.status, c.status) << iwtest::joined(c.args) << " " << r.err;
+        EXPECT_EQ(r.out, c.out) << iwtest::joined(c.args);
     }
     EXPECT_EQ(paramfile({"get", path("none").str(), "A"}).status, 2);
 }

@@ -342,11 +342,9 @@ TEST(VacuumCommand, DrawsTheMonitorAndRefusesBadInput) {
     std::string png = scratch.path("cli-monitor.png");
     // The tool's vacuum command on the example instrument and resources.
     auto status = [](const std::vector<std::string>& words) {
-        std::vector<std::string> all{"vacuum",
-                                     "--instrument",
-                                     sourceDir() + "/examples/simulated-instrument/instrument.ini",
-                                     "--resources",
-                                     sourceDir() + "/examples/vacuum-monitor/vacuum-monitor.rc"};
+        std::vector<std::string> all{
+            "vacuum", "--instrument", sourceDir() + "/examples/simulated-instrument/instrument.ini",
+            "--resources", sourceDir() + "/examples/vacuum-monitor/vacuum-monitor.rc"};
         all.insert(all.end(), words.begin(), words.end());
         return iwtest::runTool(all).status;
     };
