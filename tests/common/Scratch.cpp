@@ -94,12 +94,6 @@ std::string Scratch::write(const std::string& name, const std::string& bytes) co
     return p;
 }
 
-std::string Scratch::folder(const std::string& name) const {
-    std::error_code ec;
-    fs::create_directories(dir_ / name, ec);
-    return path(name);
-}
-
 std::vector<std::string> Scratch::names() const {
     std::vector<std::string> out;
     std::error_code ec;

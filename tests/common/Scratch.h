@@ -27,8 +27,6 @@ public:
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     // Writes the bytes as they are (folders on the way are made) and gives the file's path.
     std::string write(const std::string& name, const std::string& bytes) const;
-    // Makes a folder in it and gives its path.
-    std::string folder(const std::string& name) const;
     // The names of what the folder holds, sorted.
     std::vector<std::string> names() const;
 
