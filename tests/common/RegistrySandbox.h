@@ -1,5 +1,9 @@
 #pragma once
-// Test helpers: a registry of its own for each test, and code run in a fresh process.
+// Test helpers: a registry of its own for each test, and code run in a fresh process. The tool
+// runner comes with it (tests that run the tool include this header).
+#include "common/Scratch.h"
+#include "common/ToolRunner.h"
+
 #include <ionwright/platform/registry/Registry.h>
 
 #include <gtest/gtest.h>
@@ -80,34 +84,22 @@ struct Checks {
     }
 };
 
-// Points IONWRIGHT_REGISTRY_DIR at an empty folder for the life of the test.
+// Points IONWRIGHT_REGISTRY_DIR at a folder of the test's own, not made yet, for the life of
+// the test.
 class RegistrySandbox : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("IONWRIGHT_REGISTRY_DIR");
-        if (base)
-            saved_ = base;
-        std::string root = saved_.empty() ? std::string("/tmp/iwtest-registry") : saved_;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = root + "/" + info->test_suite_name() + "." + info->name() + "." +
-               std::to_string(::getpid());
-        std::filesystem::remove_all(dir_);
-        ::setenv("IONWRIGHT_REGISTRY_DIR", dir_.c_str(), 1);
+        dir_ = scratch_.path("registry");
+        env_.set("IONWRIGHT_REGISTRY_DIR", dir_);
         ionwright::resetRegistryStore();
     }
-    void TearDown() override {
-        ionwright::resetRegistryStore();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-        if (saved_.empty())
-            ::unsetenv("IONWRIGHT_REGISTRY_DIR");
-        else
-            ::setenv("IONWRIGHT_REGISTRY_DIR", saved_.c_str(), 1);
-    }
+    void TearDown() override { ionwright::resetRegistryStore(); }
     const std::string& dir() const { return dir_; }
+    const Scratch& scratch() const { return scratch_; }
 
 private:
-    std::string saved_;
+    Scratch scratch_{"sandbox"};
+    ScopedEnv env_;
     std::string dir_;
 };
 
@@ -180,7 +172,7 @@ public:
 
 struct ScenarioResult {
     int status = -1;
-    std::string output; // standard output and standard error together
+    std::string output; // standard output, then standard error
     std::string failure() const {
         if (status == 0)
             return {};
@@ -192,89 +184,14 @@ struct ScenarioResult {
 // top of ours (the registry folder of the running test included).
 inline ScenarioResult runScenario(const std::string& name,
                                   const std::map<std::string, std::string>& env = {}) {
-    ScenarioResult r;
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return r;
-    fflush(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], 1);
-        ::dup2(fds[1], 2);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        ::setenv("IWTEST_SCENARIO", name.c_str(), 1);
-        for (const auto& [k, v] : env)
-            ::setenv(k.c_str(), v.c_str(), 1);
-        char self[4096];
-        ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-        if (n > 0) {
-            self[n] = '\0';
-            ::execl(self, self, "--gtest_list_tests", static_cast<char*>(nullptr));
-        }
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
-        r.output.append(buf, size_t(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
-}
-
-struct ToolResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the built command-line tool with the given words, in this process's environment.
-inline ToolResult runTool(const std::vector<std::string>& words, const std::string& input = "") {
-    ToolResult r;
-    const char* cli = std::getenv("IONWRIGHT_CLI");
-    if (!cli)
-        return r;
-    int out[2], err[2], in[2];
-    if (::pipe(out) || ::pipe(err) || ::pipe(in))
-        return r;
-    fflush(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        for (int fd : {out[0], out[1], err[0], err[1], in[0], in[1]})
-            ::close(fd);
-        std::vector<char*> argv{const_cast<char*>(cli)};
-        for (const auto& w : words)
-            argv.push_back(const_cast<char*>(w.c_str()));
-        argv.push_back(nullptr);
-        ::execv(cli, argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    ::close(in[0]);
-    if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0) {
-    }
-    ::close(in[1]);
-    auto drain = [](int fd, std::string& s) {
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0)
-            s.append(buf, size_t(n));
-        ::close(fd);
-    };
-    drain(out[0], r.out); // small outputs: standard error cannot fill its pipe meanwhile
-    drain(err[0], r.err);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
+    RunOptions options;
+    options.env["IWTEST_SCENARIO"] = name;
+    for (const auto& [k, v] : env)
+        options.env[k] = v;
+    std::error_code ec;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    ToolResult r = runProgram({self, "--gtest_list_tests"}, options);
+    return {r.status, r.out + r.err};
 }
 
 } // namespace iwtest

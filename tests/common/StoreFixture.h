@@ -1,6 +1,8 @@
 #pragma once
 // Gives each test a shared-memory prefix of its own (tests of one binary may run at once) and
 // runs code in a child process.
+#include "common/Scratch.h"
+
 #include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 #include <ionwright/outside/shm/StatusShare.h>
 #include <ionwright/outside/shm/detail/SharedMemory.h>
@@ -23,7 +25,7 @@ protected:
         }();
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         prefix_ = base + "_" + name + "_" + std::to_string(getpid());
-        setenv("IONWRIGHT_SHM_PREFIX", prefix_.c_str(), 1);
+        env_.set("IONWRIGHT_SHM_PREFIX", prefix_);
         ionwright::shm::refreshPrefix();
     }
     void TearDown() override {
@@ -41,6 +43,7 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
     }
     std::string prefix_;
+    iwtest::ScopedEnv env_;
 };
 
 // The repository root and the built command-line tool, also when the environment lacks them.

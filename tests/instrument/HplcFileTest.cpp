@@ -8,9 +8,6 @@
 
 namespace {
 
-using iwtest::scratchDir;
-using iwtest::writeText;
-
 const char* const kHeader = "HPLC Description File\n"
                             "\n"
                             "Gradient Override,1\n"
@@ -41,7 +38,7 @@ std::vector<float> times(CMSInstHPLCFile& f) {
 }
 
 TEST(HplcFile, WritesTheLayoutAndReadsEveryFieldBack) {
-    std::string path = scratchDir() + "/run.hplc";
+    std::string path = iwtest::scratch().path("run.hplc");
     CMSInstHPLCFile out;
     out.m_fRunTime = 12.5f;
     out.m_nRunTimeOverride = 1;
@@ -108,8 +105,9 @@ TEST(HplcFile, WritesTheLayoutAndReadsEveryFieldBack) {
 }
 
 TEST(HplcFile, ReadsAHandWrittenFileWithWindowsLineEnds) {
-    std::string path = scratchDir() + "/crlf.hplc";
-    writeText(path, iwtest::crlf(std::string(kHeader) + row(0, 0, 6) + row(1, 8, 1) + kFooter));
+    std::string path = iwtest::scratch().path("crlf.hplc");
+    iwtest::writeFile(path,
+                      iwtest::crlf(std::string(kHeader) + row(0, 0, 6) + row(1, 8, 1) + kFooter));
     CMSInstHPLCFile f;
     ASSERT_EQ(f.Read(CString(path)), 1);
     EXPECT_FLOAT_EQ(f.GetRunTime(), 12.5f);
@@ -121,18 +119,19 @@ TEST(HplcFile, ReadsAHandWrittenFileWithWindowsLineEnds) {
 }
 
 TEST(HplcFile, GradientRowsStopAtTheFirstMissingMarker) {
-    std::string path = scratchDir() + "/gap.hplc";
-    writeText(path, std::string(kHeader) + row(0, 0, 6) + row(1, 8, 6) + row(3, 10, 1) + kFooter);
+    std::string path = iwtest::scratch().path("gap.hplc");
+    iwtest::writeFile(path,
+                      std::string(kHeader) + row(0, 0, 6) + row(1, 8, 6) + row(3, 10, 1) + kFooter);
     CMSInstHPLCFile f;
     EXPECT_EQ(f.Read(CString(path)), 1);
     EXPECT_EQ(times(f), (std::vector<float>{0.0f, 8.0f}));
 }
 
 TEST(HplcFile, ARowMissingAnEntryIsNotAddedAndFailsTheRead) {
-    std::string path = scratchDir() + "/nocurve.hplc";
+    std::string path = iwtest::scratch().path("nocurve.hplc");
     std::string broken = row(1, 8, 6);
     broken.erase(broken.find("Curve1"), std::string("Curve1,6\n").size());
-    writeText(path, std::string(kHeader) + row(0, 0, 6) + broken + row(2, 9, 6) + kFooter);
+    iwtest::writeFile(path, std::string(kHeader) + row(0, 0, 6) + broken + row(2, 9, 6) + kFooter);
     CMSInstHPLCFile f;
     EXPECT_EQ(f.Read(CString(path)), 0);
     EXPECT_EQ(times(f), (std::vector<float>{0.0f}));
@@ -141,9 +140,9 @@ TEST(HplcFile, ARowMissingAnEntryIsNotAddedAndFailsTheRead) {
 }
 
 TEST(HplcFile, EachReadAppendsAndAWriteEmptiesTheTable) {
-    std::string dir = scratchDir();
+    std::string dir = iwtest::scratch().dir().string();
     std::string path = dir + "/twice.hplc";
-    writeText(path, std::string(kHeader) + row(0, 0, 6) + row(1, 8, 6) + kFooter);
+    iwtest::writeFile(path, std::string(kHeader) + row(0, 0, 6) + row(1, 8, 6) + kFooter);
     CMSInstHPLCFile f;
     ASSERT_EQ(f.Read(CString(path)), 1);
     ASSERT_EQ(f.Read(CString(path)), 1);
@@ -156,10 +155,10 @@ TEST(HplcFile, EachReadAppendsAndAWriteEmptiesTheTable) {
 }
 
 TEST(HplcFile, AMissingNeededEntrySkipsTheTableAndKeepsTheValuesFound) {
-    std::string path = scratchDir() + "/noruntime.hplc";
+    std::string path = iwtest::scratch().path("noruntime.hplc");
     std::string header = kHeader;
     header.erase(header.find("Run Time,"), std::string("Run Time,12.5000\n").size());
-    writeText(path, header + row(0, 0, 6) + kFooter);
+    iwtest::writeFile(path, header + row(0, 0, 6) + kFooter);
     CMSInstHPLCFile f;
     f.m_fRunTime = 7.0f;
     EXPECT_EQ(f.Read(CString(path)), 0);
@@ -172,21 +171,21 @@ TEST(HplcFile, AMissingNeededEntrySkipsTheTableAndKeepsTheValuesFound) {
 
 // A number that no float holds does not convert: the field keeps its value and the read fails.
 TEST(HplcFile, ANumberBeyondFloatRangeDoesNotConvert) {
-    std::string path = scratchDir() + "/huge.hplc";
+    std::string path = iwtest::scratch().path("huge.hplc");
     std::string header = kHeader;
     header.replace(header.find("Run Time,12.5000"), std::string("Run Time,12.5000").size(),
                    "Run Time,1e40");
     std::string huge = row(1, 8, 6);
     huge.replace(huge.find("Flow Rate1,0.3"), std::string("Flow Rate1,0.3").size(),
                  "Flow Rate1,-4e38");
-    writeText(path, header + row(0, 0, 6) + huge + kFooter);
+    iwtest::writeFile(path, header + row(0, 0, 6) + huge + kFooter);
     CMSInstHPLCFile f;
     f.m_fRunTime = 7.0f;
     EXPECT_EQ(f.Read(CString(path)), 0);
     EXPECT_FLOAT_EQ(f.GetRunTime(), 7.0f);
 
     header = kHeader;
-    writeText(path, header + row(0, 0, 6) + huge + kFooter);
+    iwtest::writeFile(path, header + row(0, 0, 6) + huge + kFooter);
     CMSInstHPLCFile g;
     EXPECT_EQ(g.Read(CString(path)), 0);
     EXPECT_EQ(times(g), (std::vector<float>{0.0f}));
@@ -195,7 +194,7 @@ TEST(HplcFile, ANumberBeyondFloatRangeDoesNotConvert) {
 TEST(HplcFile, AMissingFileReadsNothing) {
     CMSInstHPLCFile f;
     f.m_nSwitchPattern = 9;
-    EXPECT_EQ(f.Read(CString(scratchDir() + "/absent.hplc")), 0);
+    EXPECT_EQ(f.Read(CString(iwtest::scratch().path("absent.hplc"))), 0);
     EXPECT_EQ(f.m_nSwitchPattern, 9);
     EXPECT_EQ(f.m_nGradientOverride, 1);
 }
@@ -203,7 +202,7 @@ TEST(HplcFile, AMissingFileReadsNothing) {
 TEST(HplcFile, AFailedWriteKeepsTheRows) {
     CMSInstHPLCFile f;
     f.m_GradientTable.AddTail(HPLCPumpTimeTableLine{});
-    EXPECT_EQ(f.Write(CString(scratchDir() + "/no/such/folder/x.hplc")), 0);
+    EXPECT_EQ(f.Write(CString(iwtest::scratch().path("no/such/folder/x.hplc"))), 0);
     EXPECT_EQ(f.m_GradientTable.GetCount(), 1);
 }
 
@@ -221,14 +220,14 @@ TEST(HplcFile, TheShippedExampleReads) {
 namespace {
 
 TEST(HplcCommand, ShowsTheExampleAndFailsOnAMissingFile) {
-    auto r = iwtest::runCli({"hplc", "show", iwtest::example("gradient.hplc")});
+    auto r = iwtest::runTool({"hplc", "show", iwtest::example("gradient.hplc")});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Column Name                C18 2.1 x 50 mm 1.7 um"), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("Gradient rows              4"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("     3   10.1000    0.3000  95.0000"), std::string::npos) << r.out;
-    EXPECT_EQ(iwtest::runCli({"hplc", "show", iwtest::scratchDir() + "/none.hplc"}).status, 1);
-    EXPECT_EQ(iwtest::runCli({"hplc"}).status, 2);
+    EXPECT_EQ(iwtest::runTool({"hplc", "show", iwtest::scratch().path("none.hplc")}).status, 1);
+    EXPECT_EQ(iwtest::runTool({"hplc"}).status, 2);
 }
 
 } // namespace
@@ -237,7 +236,7 @@ namespace {
 
 // A write that fails on a full disk keeps the rows for another try; that try writes the file once.
 TEST(HplcFile, AWriteRetriedAfterAFullDiskWritesTheFileOnce) {
-    std::string path = scratchDir() + "/retry.hplc";
+    std::string path = iwtest::scratch().path("retry.hplc");
     int result = iwtest::inChildWithFileSizeLimit(200, [&] {
         CMSInstHPLCFile f;
         for (int i = 0; i < 4; ++i) {

@@ -1,8 +1,8 @@
 #include "InstFilesTestUtil.h"
 
 #include <ionwright/definitions/ApplicationData.h>
-#include <ionwright/instrument/InstConfigFile.h>
 #include <ionwright/definitions/MSDefinitions.h>
+#include <ionwright/instrument/InstConfigFile.h>
 #include <ionwright/instrument/detail/ConfigPasswords.h>
 #include <ionwright/outside/ResourceModule.h>
 #include <ionwright/outside/Trace.h>
@@ -23,9 +23,6 @@
 
 namespace {
 
-using iwtest::scratchDir;
-using iwtest::writeText;
-
 std::string name(UINT id) {
     return ionwright::loadStringResource(id);
 }
@@ -34,7 +31,7 @@ std::string name(UINT id) {
 class ConfigFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = scratchDir();
+        dir_ = iwtest::scratch().dir();
         CMSDefinitions::SetDefaultConfigFilepath(CString(dir_ + "/"));
         CMSDefinitions::SetDefaultConfigBackupFilepath(CString(dir_ + "/"));
     }
@@ -150,7 +147,7 @@ TEST(InstConfigDefaults, EveryFieldStartsAtItsDefault) {
 
 // The value a line "NAME"="value" of the shipped defaults file gives.
 std::string shipped(const std::string& name) {
-    const std::string text = iwtest::readText(std::string(std::getenv("IONWRIGHT_SOURCE_DIR")) +
+    const std::string text = iwtest::readFile(std::string(std::getenv("IONWRIGHT_SOURCE_DIR")) +
                                               "/resources/machine-defaults.reg");
     const std::string key = "\"" + name + "\"=\"";
     const size_t at = text.find(key);
@@ -161,9 +158,9 @@ std::string shipped(const std::string& name) {
 
 struct MachineDefaultsAt {
     explicit MachineDefaultsAt(const std::string& file) {
-        setenv("IONWRIGHT_MACHINE_DEFAULTS", file.c_str(), 1);
+        env.set("IONWRIGHT_MACHINE_DEFAULTS", file);
     }
-    ~MachineDefaultsAt() { unsetenv("IONWRIGHT_MACHINE_DEFAULTS"); }
+    iwtest::ScopedEnv env;
 };
 
 // A new configuration's passwords: the machine settings, else the shipped defaults (the store's
@@ -179,10 +176,11 @@ TEST_F(InstConfigRegistry, PasswordsComeFromTheMachineSettingsElseTheShippedDefa
         EXPECT_EQ(c.GetInstrumentPassword(), instrument.c_str());
         EXPECT_EQ(c.GetDevelopmentPassword(), development.c_str());
     }
-    const std::string dir = scratchDir();
-    writeText(dir + "/site.reg", "Windows Registry Editor Version 5.00\n\n"
-                                 "[HKEY_LOCAL_MACHINE\\Software\\Dravix\\Machine Defaults]\n"
-                                 "\"INSTRUMENT_PASSWORD\"=\"site-file\"\n");
+    const std::string dir = iwtest::scratch().dir().string();
+    iwtest::writeFile(dir + "/site.reg",
+                      "Windows Registry Editor Version 5.00\n\n"
+                      "[HKEY_LOCAL_MACHINE\\Software\\Dravix\\Machine Defaults]\n"
+                      "\"INSTRUMENT_PASSWORD\"=\"site-file\"\n");
     {
         MachineDefaultsAt file(dir + "/site.reg");
         CInstConfigFile c;
@@ -215,7 +213,7 @@ TEST_F(InstConfigRegistry, PasswordsComeFromTheMachineSettingsElseTheShippedDefa
 // The bytes of the sections a program loads (code and data, not the debug information) of an
 // ELF file.
 std::string loadedBytes(const std::string& file) {
-    const std::string elf = iwtest::readText(file);
+    const std::string elf = iwtest::readFile(file);
     if (elf.size() < sizeof(Elf64_Ehdr))
         return {};
     Elf64_Ehdr header;
@@ -342,7 +340,7 @@ TEST_F(ConfigFile, WriteThenReadRestoresEveryField) {
 }
 
 TEST_F(ConfigFile, AnEntryMissingFromTheFileKeepsItsValue) {
-    writeText(main(), name(24001) + "\n" + name(24006) + ",3000\n");
+    iwtest::writeFile(main(), name(24001) + "\n" + name(24006) + ",3000\n");
     CInstConfigFile c;
     c.m_nUnsignedA = 77;
     ASSERT_EQ(c.Read(), 1);
@@ -359,7 +357,7 @@ TEST_F(ConfigFile, AHandWrittenFileWithWindowsLineEndsReads) {
     std::string text = name(24001) + "\n\n" + name(24010) + ",Hand Made\n" + name(24041) +
                        ",12.75\n" + name(24033) + ",XR-7\n\nPeakDisplay1\n" + name(26505) +
                        ",250\nEndOfPeakDisplay1\n";
-    writeText(main(), iwtest::crlf(text));
+    iwtest::writeFile(main(), iwtest::crlf(text));
     CInstConfigFile c;
     ASSERT_EQ(c.Read(), 1);
     EXPECT_EQ(c.m_strNameC, "Hand Made");
@@ -376,7 +374,7 @@ TEST_F(ConfigFile, APeakDisplayEntryChangesOnlyItsOwnBlock) {
             text += name(26503) + ",7.5\n";
         text += "EndOfPeakDisplay" + std::to_string(k) + "\n";
     }
-    writeText(main(), text);
+    iwtest::writeFile(main(), text);
     CInstConfigFile c;
     ASSERT_EQ(c.Read(), 1);
     for (int k = 0; k < 4; ++k)
@@ -384,8 +382,8 @@ TEST_F(ConfigFile, APeakDisplayEntryChangesOnlyItsOwnBlock) {
 }
 
 TEST_F(ConfigFile, APeakDisplayBlockMissingFromTheFileKeepsItsRecord) {
-    writeText(main(),
-              name(24001) + "\n\nPeakDisplay2\n" + name(26503) + ",7.5\n" + "EndOfPeakDisplay2\n");
+    iwtest::writeFile(main(), name(24001) + "\n\nPeakDisplay2\n" + name(26503) + ",7.5\n" +
+                                  "EndOfPeakDisplay2\n");
     CInstConfigFile c;
     ASSERT_EQ(c.Read(), 1);
     for (int k = 0; k < 4; ++k)
@@ -417,7 +415,7 @@ TEST_F(ConfigFile, TheBackupGoesToItsOwnFile) {
 }
 
 TEST_F(ConfigFile, OnlyOwnerAndGroupMayReadTheFiles) {
-    writeText(main(), "old\n");
+    iwtest::writeFile(main(), "old\n");
     ::chmod(main().c_str(), 0666);
     CInstConfigFile c;
     ASSERT_EQ(c.Write(), 1);
@@ -532,7 +530,7 @@ TEST(InstConfigReport, EachPrintingListReplacesTheLast) {
 namespace {
 
 TEST(InstConfigCommand, ShowsTheExampleWithPasswordsMasked) {
-    auto r = iwtest::runCli({"config", "show", "--dir", iwtest::example("")});
+    auto r = iwtest::runTool({"config", "show", "--dir", iwtest::example("")});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find(name(24010) + std::string(32 - name(24010).size(), ' ') + " ESI Probe\n"),
               std::string::npos)
@@ -544,9 +542,9 @@ TEST(InstConfigCommand, ShowsTheExampleWithPasswordsMasked) {
 }
 
 TEST(InstConfigCommand, WritesTheConfigurationAndItsBackup) {
-    std::string dir = scratchDir();
+    std::string dir = iwtest::scratch().dir().string();
     std::filesystem::copy_file(iwtest::example("config.dat"), dir + "/config.dat");
-    EXPECT_EQ(iwtest::runCli({"config", "write", "--backup", "--dir", dir}).status, 0);
+    EXPECT_EQ(iwtest::runTool({"config", "write", "--backup", "--dir", dir}).status, 0);
     ASSERT_TRUE(std::filesystem::exists(dir + "/config.sav"));
     CMSDefinitions::SetDefaultConfigFilepath(CString(dir + "/"));
     std::filesystem::rename(dir + "/config.sav", dir + "/config.dat");
@@ -556,8 +554,8 @@ TEST(InstConfigCommand, WritesTheConfigurationAndItsBackup) {
     EXPECT_EQ(c.GetDevelopmentPassword(), "change-me-too");
     EXPECT_EQ(c.m_PeakDisplay[3].dValue6, 10000.0);
 
-    std::string fresh = scratchDir() + "/new";
-    EXPECT_EQ(iwtest::runCli({"config", "write", "--dir", fresh}).status, 0);
+    std::string fresh = iwtest::scratch().path("new");
+    EXPECT_EQ(iwtest::runTool({"config", "write", "--dir", fresh}).status, 0);
     EXPECT_TRUE(std::filesystem::exists(fresh + "/config.dat"));
 }
 
@@ -565,7 +563,7 @@ TEST(InstConfigCommand, WritesTheConfigurationAndItsBackup) {
 // passwords would go with it. --force writes the defaults over it.
 TEST(InstConfigCommand, AConfigurationItCannotReadIsKept) {
     std::string utf16 = "\xFF\xFE";
-    for (char c : iwtest::readText(iwtest::example("config.dat")))
+    for (char c : iwtest::readFile(iwtest::example("config.dat")))
         utf16 += std::string(1, c) + '\0';
     const struct {
         const char* what;
@@ -577,21 +575,22 @@ TEST(InstConfigCommand, AConfigurationItCannotReadIsKept) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string dir = scratchDir();
-        iwtest::writeText(dir + "/config.dat", c.bytes);
-        auto shown = iwtest::runCli({"config", "show", "--dir", dir});
+        iwtest::Scratch scratch(c.what); // a fresh folder for each
+        const std::string dir = scratch.dir();
+        iwtest::writeFile(dir + "/config.dat", c.bytes);
+        auto shown = iwtest::runTool({"config", "show", "--dir", dir});
         EXPECT_NE(shown.status, 0) << shown.out;
         EXPECT_EQ(shown.out.find("********"), std::string::npos) << shown.out;
         for (bool backup : {false, true}) {
             std::vector<std::string> words = {"config", "write", "--dir", dir};
             if (backup)
                 words.push_back("--backup");
-            EXPECT_NE(iwtest::runCli(words).status, 0);
-            EXPECT_EQ(iwtest::readText(dir + "/config.dat"), c.bytes);
+            EXPECT_NE(iwtest::runTool(words).status, 0);
+            EXPECT_EQ(iwtest::readFile(dir + "/config.dat"), c.bytes);
             EXPECT_FALSE(std::filesystem::exists(dir + "/config.sav"));
         }
-        EXPECT_EQ(iwtest::runCli({"config", "write", "--dir", dir, "--force"}).status, 0);
-        EXPECT_EQ(iwtest::runCli({"config", "show", "--dir", dir}).status, 0);
+        EXPECT_EQ(iwtest::runTool({"config", "write", "--dir", dir, "--force"}).status, 0);
+        EXPECT_EQ(iwtest::runTool({"config", "show", "--dir", dir}).status, 0);
     }
 }
 

@@ -1,11 +1,11 @@
 #include "InstFilesTestUtil.h"
 
-#include <ionwright/instrument/InstParamFile.h>
 #include <ionwright/definitions/MSDefinitions.h>
-#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
-#include <ionwright/outside/property/PropertyDirectory.h>
+#include <ionwright/instrument/InstParamFile.h>
 #include <ionwright/outside/ResourceModule.h>
 #include <ionwright/outside/Trace.h>
+#include <ionwright/outside/property/PropertyDirectory.h>
+#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 #include <ionwright/platform/MessageBox.h>
 
 #include <gtest/gtest.h>
@@ -13,9 +13,6 @@
 #include <filesystem>
 
 namespace {
-
-using iwtest::scratchDir;
-using iwtest::writeText;
 
 // Reaches the protected parts, and counts the defaults that a derived class applies.
 class HostParamFile : public CInstParamFile {
@@ -171,8 +168,9 @@ TEST(InstParamFile, StartsOnTheDefaultFileUnmodified) {
 }
 
 TEST(InstParamFile, ReadParametersAppliesTheDefaultsAndKeepsTheName) {
-    std::string dir = scratchDir();
-    writeText(dir + "/tune.ipr", iwtest::crlf("ES+Settings\nCapillary,3.0\nEndOfES+Settings\n"));
+    std::string dir = iwtest::scratch().dir().string();
+    iwtest::writeFile(dir + "/tune.ipr",
+                      iwtest::crlf("ES+Settings\nCapillary,3.0\nEndOfES+Settings\n"));
     HostParamFile f;
     int defaultsAtStart = f.defaults; // the constructor applies only the base defaults
     EXPECT_EQ(defaultsAtStart, 0);
@@ -194,11 +192,11 @@ TEST(InstParamFile, ReadParametersAppliesTheDefaultsAndKeepsTheName) {
 }
 
 TEST(InstParamFile, WriteParametersLeavesAnEmptyFile) {
-    std::string dir = scratchDir();
-    writeText(dir + "/old.ipr", "ES+Settings\nEndOfES+Settings\n");
+    std::string dir = iwtest::scratch().dir().string();
+    iwtest::writeFile(dir + "/old.ipr", "ES+Settings\nEndOfES+Settings\n");
     CInstParamFile f;
     ASSERT_EQ(f.WriteParameters(CString(dir + "/old.ipr")), 1);
-    EXPECT_EQ(iwtest::readText(dir + "/old.ipr"), "");
+    EXPECT_EQ(iwtest::readFile(dir + "/old.ipr"), "");
     EXPECT_EQ(f.fileName(), CString(dir + "/old.ipr"));
     ASSERT_EQ(f.WriteParameters(CString()), 1);
     EXPECT_TRUE(std::filesystem::exists(dir + "/old.ipr"));

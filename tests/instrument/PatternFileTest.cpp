@@ -13,12 +13,10 @@
 namespace {
 
 using ionwright::MessageBoxRecorder;
-using iwtest::scratchDir;
-using iwtest::writeText;
 
 TEST(PatternFile, ReadsAPointAndWritesItBackInSixDecimals) {
-    std::string dir = scratchDir();
-    writeText(dir + "/a.ptn", "1.5,2.5,1,3\n");
+    std::string dir = iwtest::scratch().dir().string();
+    iwtest::writeFile(dir + "/a.ptn", "1.5,2.5,1,3\n");
     CPatternFile p;
     ASSERT_TRUE(p.Read(CString(dir + "/a.ptn")));
     ASSERT_EQ(p.GetNumberOfEntries(), 1);
@@ -28,11 +26,11 @@ TEST(PatternFile, ReadsAPointAndWritesItBackInSixDecimals) {
     EXPECT_EQ(p.GetLaserWidth(0), 3);
 
     ASSERT_TRUE(p.Write(CString(dir + "/b.ptn")));
-    EXPECT_EQ(iwtest::readText(dir + "/b.ptn"), "1.500000,2.500000,1,3\n");
+    EXPECT_EQ(iwtest::readFile(dir + "/b.ptn"), "1.500000,2.500000,1,3\n");
 }
 
 TEST(PatternFile, WriteThenReadKeepsEveryPointInOrder) {
-    std::string path = scratchDir() + "/round.ptn";
+    std::string path = iwtest::scratch().path("round.ptn");
     CPatternFile out;
     for (int i = 0; i < 50; ++i)
         out.AddLaserPoint(PatternPoint{-4.5 + i * 0.125, 3.0 - i * 0.0625, i % 2, 100 - i});
@@ -49,8 +47,8 @@ TEST(PatternFile, WriteThenReadKeepsEveryPointInOrder) {
 }
 
 TEST(PatternFile, ReadsWindowsLineEndsAndALastLineWithoutLineEnd) {
-    std::string path = scratchDir() + "/crlf.ptn";
-    writeText(path, "1.0,2.0,1,5\r\n-3.25,4.5,0,7\r\n5,6,1,9");
+    std::string path = iwtest::scratch().path("crlf.ptn");
+    iwtest::writeFile(path, "1.0,2.0,1,5\r\n-3.25,4.5,0,7\r\n5,6,1,9");
     MessageBoxRecorder log;
     CPatternFile p;
     ASSERT_TRUE(p.Read(CString(path)));
@@ -61,8 +59,8 @@ TEST(PatternFile, ReadsWindowsLineEndsAndALastLineWithoutLineEnd) {
 }
 
 TEST(PatternFile, AMalformedLineEndsTheReadingAndKeepsThePointsBefore) {
-    std::string path = scratchDir() + "/bad.ptn";
-    writeText(path, "1,2,1,1\n3,4,1,1\n5;6;1;1\n7,8,1,1\n");
+    std::string path = iwtest::scratch().path("bad.ptn");
+    iwtest::writeFile(path, "1,2,1,1\n3,4,1,1\n5;6;1;1\n7,8,1,1\n");
     MessageBoxRecorder log;
     CPatternFile p;
     p.AddLaserPoint(PatternPoint{9, 9, 9, 9});
@@ -75,8 +73,8 @@ TEST(PatternFile, AMalformedLineEndsTheReadingAndKeepsThePointsBefore) {
 }
 
 TEST(PatternFile, AnEmptyLineCountsAsMalformed) {
-    std::string path = scratchDir() + "/blank.ptn";
-    writeText(path, "1,2,1,1\n\n3,4,1,1\n");
+    std::string path = iwtest::scratch().path("blank.ptn");
+    iwtest::writeFile(path, "1,2,1,1\n\n3,4,1,1\n");
     MessageBoxRecorder log;
     CPatternFile p;
     EXPECT_TRUE(p.Read(CString(path)));
@@ -148,11 +146,11 @@ TEST(PatternFile, InvalidIndexesGiveMinusOne) {
 }
 
 TEST(PatternFile, WritingAnEmptyPatternLeavesTheFileAlone) {
-    std::string path = scratchDir() + "/keep.ptn";
-    writeText(path, "1,2,3,4\n");
+    std::string path = iwtest::scratch().path("keep.ptn");
+    iwtest::writeFile(path, "1,2,3,4\n");
     CPatternFile p;
     EXPECT_TRUE(p.Write(CString(path)));
-    EXPECT_EQ(iwtest::readText(path), "1,2,3,4\n");
+    EXPECT_EQ(iwtest::readFile(path), "1,2,3,4\n");
 }
 
 // A write that fails half way (a full disk, or a host's line writer that gives up) leaves the
@@ -164,14 +162,14 @@ TEST(PatternFile, AFailedWriteKeepsThePreviousPattern) {
             return left-- > 0 && CPatternFile::WriteLine(point);
         }
     };
-    std::string dir = scratchDir();
+    std::string dir = iwtest::scratch().dir().string();
     std::string path = dir + "/keep.ptn";
-    writeText(path, "1,2,3,4\n");
+    iwtest::writeFile(path, "1,2,3,4\n");
     GivesUp p;
     for (int i = 0; i < 10; ++i)
         p.AddLaserPoint(PatternPoint{double(i), 0, 1, 1});
     EXPECT_FALSE(p.Write(CString(path)));
-    EXPECT_EQ(iwtest::readText(path), "1,2,3,4\n");
+    EXPECT_EQ(iwtest::readFile(path), "1,2,3,4\n");
     p.left = 100;
     EXPECT_TRUE(p.Write(CString(path)));
     EXPECT_EQ(iwtest::readLines(path).size(), 10u);
@@ -182,7 +180,7 @@ TEST(PatternFile, AFailedWriteKeepsThePreviousPattern) {
 }
 
 TEST(PatternFile, OpenFailuresAreReportedWithTheName) {
-    std::string dir = scratchDir();
+    std::string dir = iwtest::scratch().dir().string();
     MessageBoxRecorder log;
     CPatternFile p;
     p.AddLaserPoint(PatternPoint{1, 2, 3, 4});
@@ -197,8 +195,8 @@ TEST(PatternFile, OpenFailuresAreReportedWithTheName) {
 }
 
 TEST(PatternFile, FileFoundOnlyForReadableFiles) {
-    std::string dir = scratchDir();
-    writeText(dir + "/here.ptn", "");
+    std::string dir = iwtest::scratch().dir().string();
+    iwtest::writeFile(dir + "/here.ptn", "");
     CPatternFile p;
     EXPECT_TRUE(p.FileFound(CString(dir + "/here.ptn")));
     EXPECT_FALSE(p.FileFound(CString(dir + "/gone.ptn")));
@@ -207,7 +205,7 @@ TEST(PatternFile, FileFoundOnlyForReadableFiles) {
 
 // A folder opens for reading on this platform but holds no lines; it is not a pattern file.
 TEST(PatternFile, AFolderIsNotAPatternFile) {
-    std::string dir = scratchDir();
+    std::string dir = iwtest::scratch().dir().string();
     MessageBoxRecorder log;
     CPatternFile p;
     p.AddLaserPoint(PatternPoint{1, 2, 3, 4});
@@ -245,16 +243,16 @@ TEST(PatternFile, TheShippedExampleReads) {
 namespace {
 
 TEST(PatternCommand, ShowsTheExampleAndFailsOnAMissingFile) {
-    auto r = iwtest::runCli({"pattern", "show", iwtest::example("raster.ptn")});
+    auto r = iwtest::runTool({"pattern", "show", iwtest::example("raster.ptn")});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("97 points\n", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("     0      -4.500000      -3.000000      1      3"), std::string::npos)
         << r.out;
-    EXPECT_EQ(iwtest::runCli({"pattern", "show", iwtest::scratchDir() + "/none.ptn"}).status, 1);
+    EXPECT_EQ(iwtest::runTool({"pattern", "show", iwtest::scratch().path("none.ptn")}).status, 1);
     // A line that is no point ends the reading with "Error Reading File": not a success.
-    const std::string bad = iwtest::scratchDir() + "/bad.ptn";
-    writeText(bad, "1,2,3,4\nnot a point\n5,6,7,8\n");
-    EXPECT_EQ(iwtest::runCli({"pattern", "show", bad}).status, 1);
+    const std::string bad = iwtest::scratch().path("bad.ptn");
+    iwtest::writeFile(bad, "1,2,3,4\nnot a point\n5,6,7,8\n");
+    EXPECT_EQ(iwtest::runTool({"pattern", "show", bad}).status, 1);
 }
 
 } // namespace

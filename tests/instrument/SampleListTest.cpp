@@ -19,8 +19,6 @@
 namespace {
 
 using ionwright::MessageBoxRecorder;
-using iwtest::scratchDir;
-using iwtest::writeText;
 
 // The needed entries of one sample, with the names the shipped resources give them.
 std::string neededEntries(const std::string& tag) {
@@ -49,7 +47,7 @@ std::string neededEntries(const std::string& tag) {
 }
 
 TEST(SampleList, SaveThenReadRestoresEveryWrittenField) {
-    std::string path = scratchDir() + "/SampleListInterface.txt";
+    std::string path = iwtest::scratch().path("SampleListInterface.txt");
     CSampleListInterface out{CString(path)};
     out.m_strMethodFile = "C:\\Proj.PRO\\ACQUDB\\run.exp";
     out.m_nSampleNumber = 42;
@@ -99,7 +97,7 @@ TEST(SampleList, SaveThenReadRestoresEveryWrittenField) {
 // A disk that fills up and is cleared again: the next Save writes the sample once, with the
 // values it holds then.
 TEST(SampleList, ASaveRetriedAfterAFullDiskWritesTheSampleOnce) {
-    std::string path = scratchDir() + "/SampleListInterface.txt";
+    std::string path = iwtest::scratch().path("SampleListInterface.txt");
     CSampleListInterface s{CString(path)};
     int result = iwtest::inChildWithFileSizeLimit(20, [&] {
         s.m_strBottle = "1:A,1";
@@ -132,10 +130,11 @@ TEST(SampleList, MethodNamesAreNormalised) {
         {"C:\\Proj.PRO\\run.x", "C:\\Proj.PRO\\run.exp"},
         {"", ""}, // no method: an extension alone would name a file without a name
     };
-    std::string path = scratchDir() + "/SampleListInterface.txt";
+    std::string path = iwtest::scratch().path("SampleListInterface.txt");
     for (const Case& c : cases) {
         // The first Method File line wins, so the case goes first.
-        writeText(path, std::string("[Sample]\nMethod File=") + c.in + "\n" + neededEntries("a"));
+        iwtest::writeFile(path,
+                          std::string("[Sample]\nMethod File=") + c.in + "\n" + neededEntries("a"));
         CSampleListInterface s{CString(path)};
         EXPECT_EQ(s.Read(), 1) << c.in;
         EXPECT_EQ(s.m_strMethodFile, c.out) << c.in;
@@ -143,8 +142,9 @@ TEST(SampleList, MethodNamesAreNormalised) {
 }
 
 TEST(SampleList, MassesCloseUpOverZeros) {
-    std::string path = scratchDir() + "/SampleListInterface.txt";
-    writeText(path, "[Sample]\n" + neededEntries("a") + "Mass1=500.25\nMass2=0\nMass3=600.5\n");
+    std::string path = iwtest::scratch().path("SampleListInterface.txt");
+    iwtest::writeFile(path,
+                      "[Sample]\n" + neededEntries("a") + "Mass1=500.25\nMass2=0\nMass3=600.5\n");
     CSampleListInterface s{CString(path)};
     ASSERT_EQ(s.Read(), 1);
     EXPECT_EQ(s.GetNumMasses(), 2);
@@ -156,12 +156,12 @@ TEST(SampleList, MassesCloseUpOverZeros) {
 }
 
 TEST(SampleList, OptionalEntriesAreRead) {
-    std::string path = scratchDir() + "/SampleListInterface.txt";
-    writeText(path, "[Sample]\n" + neededEntries("a") +
-                        "Sample Number=7\nHPLC File=grad\nInlet File=if\nInlet Prerun=pre\n"
-                        "Inlet Postrun=post\nInlet Switch=sw\nFractionFile=frac\n"
-                        "Reinjections=2\nSpares=2\nSpare1=one\nSpare2=two\n"
-                        "Sample Field 8=f8\nSample Field 9=f9\nSample Field 10=f10\n");
+    std::string path = iwtest::scratch().path("SampleListInterface.txt");
+    iwtest::writeFile(path, "[Sample]\n" + neededEntries("a") +
+                                "Sample Number=7\nHPLC File=grad\nInlet File=if\nInlet Prerun=pre\n"
+                                "Inlet Postrun=post\nInlet Switch=sw\nFractionFile=frac\n"
+                                "Reinjections=2\nSpares=2\nSpare1=one\nSpare2=two\n"
+                                "Sample Field 8=f8\nSample Field 9=f9\nSample Field 10=f10\n");
     CSampleListInterface s{CString(path)};
     ASSERT_EQ(s.Read(), 1);
     EXPECT_EQ(s.m_nSampleNumber, 7u);
@@ -180,8 +180,8 @@ TEST(SampleList, OptionalEntriesAreRead) {
 }
 
 TEST(SampleList, ASpareMissingFromTheCountFailsWithTheMessage) {
-    std::string path = scratchDir() + "/SampleListInterface.txt";
-    writeText(path, "[Sample]\n" + neededEntries("a") + "Spares=2\nSpare1=one\n");
+    std::string path = iwtest::scratch().path("SampleListInterface.txt");
+    iwtest::writeFile(path, "[Sample]\n" + neededEntries("a") + "Spares=2\nSpare1=one\n");
     MessageBoxRecorder log;
     CSampleListInterface s{CString(path)};
     EXPECT_EQ(s.Read(), 0);
@@ -196,10 +196,10 @@ TEST(SampleList, ASpareMissingFromTheCountFailsWithTheMessage) {
 }
 
 TEST(SampleList, AbsurdSpareCountsFailAtOnce) {
-    std::string path = scratchDir() + "/SampleListInterface.txt";
+    std::string path = iwtest::scratch().path("SampleListInterface.txt");
     MessageBoxRecorder log;
     for (const char* count : {"1000000000", "-3", "many"}) {
-        writeText(path, "[Sample]\n" + neededEntries("a") + "Spares=" + count + "\n");
+        iwtest::writeFile(path, "[Sample]\n" + neededEntries("a") + "Spares=" + count + "\n");
         CSampleListInterface s{CString(path)};
         auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(s.Read(), 0) << count;
@@ -211,13 +211,13 @@ TEST(SampleList, AbsurdSpareCountsFailAtOnce) {
 TEST(SampleList, EveryNeededEntryIsNeeded) {
     const char* needed[] = {"Method File", "Sample Field 1", "Sample Field 6",
                             "User Name",   "Sample Field 7", "Bottle"};
-    std::string path = scratchDir() + "/SampleListInterface.txt";
+    std::string path = iwtest::scratch().path("SampleListInterface.txt");
     MessageBoxRecorder log;
     for (const char* name : needed) {
         std::string text = neededEntries("a");
         size_t at = text.find(std::string(name) + "=");
         text.erase(at, text.find('\n', at) + 1 - at);
-        writeText(path, "[Sample]\n" + text);
+        iwtest::writeFile(path, "[Sample]\n" + text);
         CSampleListInterface s{CString(path)};
         EXPECT_EQ(s.Read(), 0) << name;
         EXPECT_EQ(s.GetBottle(), std::string(name) == "Bottle" ? "" : "a_bottle") << name;
@@ -227,7 +227,7 @@ TEST(SampleList, EveryNeededEntryIsNeeded) {
 
 TEST(SampleList, AMissingFileFailsWithoutTheSampleListMessage) {
     MessageBoxRecorder log;
-    CSampleListInterface s{CString(scratchDir() + "/absent.txt")};
+    CSampleListInterface s{CString(iwtest::scratch().path("absent.txt"))};
     EXPECT_EQ(s.Read(), 0);
     EXPECT_EQ(s.Read(1), 0);
     EXPECT_EQ(s.NumOfSamples(), 0);
@@ -236,24 +236,26 @@ TEST(SampleList, AMissingFileFailsWithoutTheSampleListMessage) {
 }
 
 TEST(SampleList, CountsSampleBlocksUpToTheFirstGap) {
-    std::string path = scratchDir() + "/SampleListInterface.txt";
+    std::string path = iwtest::scratch().path("SampleListInterface.txt");
     CSampleListInterface s{CString(path)};
-    writeText(path, "[Sample1]\n" + neededEntries("one") + "[Sample3]\n" + neededEntries("three"));
+    iwtest::writeFile(path, "[Sample1]\n" + neededEntries("one") + "[Sample3]\n" +
+                                neededEntries("three"));
     EXPECT_EQ(s.NumOfSamples(), 1);
-    writeText(path, "[Sample1]\n" + neededEntries("1") + "[Sample2]\n" + neededEntries("2") +
-                        "[Sample3]\n" + neededEntries("3") + "[Sample10]\n");
+    iwtest::writeFile(path, "[Sample1]\n" + neededEntries("1") + "[Sample2]\n" +
+                                neededEntries("2") + "[Sample3]\n" + neededEntries("3") +
+                                "[Sample10]\n");
     EXPECT_EQ(s.NumOfSamples(), 3);
-    writeText(path, "[Sample]\n" + neededEntries("x"));
+    iwtest::writeFile(path, "[Sample]\n" + neededEntries("x"));
     EXPECT_EQ(s.NumOfSamples(), 0);
 }
 
 TEST(SampleList, ReadsSampleNOfSeveral) {
-    std::string path = scratchDir() + "/SampleListInterface.txt";
+    std::string path = iwtest::scratch().path("SampleListInterface.txt");
     std::string two = neededEntries("two");
     two.erase(two.find("Bottle="));
-    writeText(path,
-              iwtest::crlf("[Sample1]\n" + neededEntries("one") + "Mass1=100\n[Sample2]\n" + two +
-                           "[Sample3]\n" + neededEntries("three") + "Spares=1\nSpare1=s3\n"));
+    iwtest::writeFile(path, iwtest::crlf("[Sample1]\n" + neededEntries("one") +
+                                         "Mass1=100\n[Sample2]\n" + two + "[Sample3]\n" +
+                                         neededEntries("three") + "Spares=1\nSpare1=s3\n"));
     CSampleListInterface s{CString(path)};
     ASSERT_EQ(s.Read(2), 1);
     EXPECT_EQ(s.m_strMethodFile, "two_method.EXP");
@@ -270,22 +272,22 @@ TEST(SampleList, ReadsSampleNOfSeveral) {
 }
 
 TEST(SampleList, SampleNOfASingleSampleFileIsTheSample) {
-    std::string path = scratchDir() + "/SampleListInterface.txt";
-    writeText(path, "[Sample]\n" + neededEntries("only"));
+    std::string path = iwtest::scratch().path("SampleListInterface.txt");
+    iwtest::writeFile(path, "[Sample]\n" + neededEntries("only"));
     CSampleListInterface s{CString(path)};
     ASSERT_EQ(s.Read(2), 1);
     EXPECT_EQ(s.GetBottle(), "only_bottle");
 }
 
 TEST(SampleList, InitialiseClearsOnlyItsOwnFields) {
-    std::string path = scratchDir() + "/SampleListInterface.txt";
-    writeText(path, "[Sample]\n" + neededEntries("a") +
-                        "HPLC File=grad\nSample Number=9\n"
-                        "Mass1=12\n");
+    std::string path = iwtest::scratch().path("SampleListInterface.txt");
+    iwtest::writeFile(path, "[Sample]\n" + neededEntries("a") +
+                                "HPLC File=grad\nSample Number=9\n"
+                                "Mass1=12\n");
     CSampleListInterface s{CString(path)};
     ASSERT_EQ(s.Read(), 1);
     ASSERT_EQ(s.GetNumMasses(), 1);
-    writeText(path, "[Sample]\n" + neededEntries("b"));
+    iwtest::writeFile(path, "[Sample]\n" + neededEntries("b"));
     ASSERT_EQ(s.Read(1), 1);
     EXPECT_EQ(s.GetHPLCFilename(), "");
     EXPECT_EQ(s.m_nSampleNumber, 1u);
@@ -313,17 +315,18 @@ TEST_F(SampleListFolder, TheFileNameComesFromStatusItem83) {
 
 class SecuredSampleList : public ::testing::Test {
 protected:
-    void SetUp() override { ::setenv("IONWRIGHT_FILE_SECURITY", "1", 1); }
+    void SetUp() override { env_.set("IONWRIGHT_FILE_SECURITY", "1"); }
     void TearDown() override {
-        ::unsetenv("IONWRIGHT_FILE_SECURITY");
+        env_.restore();
         OBStatusSetString(89, "");
         OBStatusSetString(90, "");
     }
+    iwtest::ScopedEnv env_;
 };
 
 TEST_F(SecuredSampleList, TheUserIsTheSessionOwnerWhenStatus90IsEmpty) {
-    std::string path = scratchDir() + "/SampleListInterface.txt";
-    writeText(path, "[Sample]\n" + neededEntries("a"));
+    std::string path = iwtest::scratch().path("SampleListInterface.txt");
+    iwtest::writeFile(path, "[Sample]\n" + neededEntries("a"));
     OBStatusSetString(90, "");
     CSampleListInterface s{CString(path)};
     ASSERT_EQ(s.Read(), 1);
@@ -333,10 +336,10 @@ TEST_F(SecuredSampleList, TheUserIsTheSessionOwnerWhenStatus90IsEmpty) {
 }
 
 TEST_F(SecuredSampleList, TheUserIsStatus89And90) {
-    std::string path = scratchDir() + "/SampleListInterface.txt";
+    std::string path = iwtest::scratch().path("SampleListInterface.txt");
     std::string text = neededEntries("a");
     text.erase(text.find("User Name="), std::string("User Name=a_user\n").size());
-    writeText(path, "[Sample]\n" + text);
+    iwtest::writeFile(path, "[Sample]\n" + text);
     OBStatusSetString(89, "LAB");
     OBStatusSetString(90, "operator");
     CSampleListInterface s{CString(path)};
@@ -345,17 +348,17 @@ TEST_F(SecuredSampleList, TheUserIsStatus89And90) {
 }
 
 TEST(FileAccess, SecurityIsOffUnlessTheSettingTurnsItOn) {
-    ::unsetenv("IONWRIGHT_FILE_SECURITY");
+    iwtest::ScopedEnv env;
+    env.unset("IONWRIGHT_FILE_SECURITY");
     EXPECT_EQ(CFileAccess::IsSecurityEnabled(), 0);
     for (const char* on : {"1", "on", "TRUE", "yes"}) {
-        ::setenv("IONWRIGHT_FILE_SECURITY", on, 1);
+        env.set("IONWRIGHT_FILE_SECURITY", on);
         EXPECT_EQ(CFileAccess::IsSecurityEnabled(), 1) << on;
     }
     for (const char* off : {"0", "off", ""}) {
-        ::setenv("IONWRIGHT_FILE_SECURITY", off, 1);
+        env.set("IONWRIGHT_FILE_SECURITY", off);
         EXPECT_EQ(CFileAccess::IsSecurityEnabled(), 0) << off;
     }
-    ::unsetenv("IONWRIGHT_FILE_SECURITY");
 }
 
 TEST(FileAccess, TheOwnerIsHostBackslashUserAndFitsItsBuffer) {
@@ -403,18 +406,18 @@ namespace {
 
 TEST(SampleListCommand, ShowsAndCountsTheExample) {
     std::string file = iwtest::example("SampleListInterface.txt");
-    auto count = iwtest::runCli({"samplelist", "count", "--file", file});
+    auto count = iwtest::runTool({"samplelist", "count", "--file", file});
     EXPECT_EQ(count.status, 0);
     EXPECT_EQ(count.out, "3\n");
-    auto two = iwtest::runCli({"samplelist", "show", "2", "--file", file});
+    auto two = iwtest::runTool({"samplelist", "show", "2", "--file", file});
     EXPECT_EQ(two.status, 0);
     EXPECT_NE(two.out.find("Bottle                   1:A,2\n"), std::string::npos) << two.out;
     EXPECT_NE(two.out.find("Sample Number Text       SN-0002\n"), std::string::npos) << two.out;
-    auto all = iwtest::runCli({"samplelist", "show", "--file", file});
+    auto all = iwtest::runTool({"samplelist", "show", "--file", file});
     EXPECT_EQ(all.status, 0);
     EXPECT_NE(all.out.find("Mass1                    785.8426\n"), std::string::npos) << all.out;
-    EXPECT_EQ(iwtest::runCli({"samplelist", "show", "x", "--file", file}).status, 2);
-    EXPECT_EQ(iwtest::runCli({"samplelist", "count", "--file", file + ".gone"}).status, 1);
+    EXPECT_EQ(iwtest::runTool({"samplelist", "show", "x", "--file", file}).status, 2);
+    EXPECT_EQ(iwtest::runTool({"samplelist", "count", "--file", file + ".gone"}).status, 1);
 }
 
 } // namespace

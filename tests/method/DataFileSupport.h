@@ -1,9 +1,11 @@
 #pragma once
 // Shared by the data-file tests: a test of its own share and registry, a writer that records
 // every call that reaches it (derived from ours, so the file is still written), and publishing.
+#include "common/Scratch.h"
+
 #include <ionwright/method/AcquisitionSimulator.h>
-#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 #include <ionwright/outside/rawdata/GenDataFile.h>
+#include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 
 #include <gtest/gtest.h>
 
@@ -13,25 +15,19 @@
 #include <vector>
 
 // Each test publishes into a share and writes settings of its own: ctest runs tests at once.
-class IsolatedTest : public ::testing::Test {
+class IsolatedTest : public iwtest::ScratchTest {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         name_ = std::string(info->test_suite_name()) + "_" + info->name();
         const char* prefix = std::getenv("IONWRIGHT_SHM_PREFIX");
-        std::string shm = std::string(prefix ? prefix : "iwt") + "_" + name_;
-        setenv("IONWRIGHT_SHM_PREFIX", shm.c_str(), 1);
-        const char* home = std::getenv("IONWRIGHT_HOME");
-        dir_ = std::filesystem::path(home ? home : "/tmp") / "cases" / name_;
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        setenv("IONWRIGHT_REGISTRY_DIR", (dir_ / "registry").c_str(), 1);
+        env_.set("IONWRIGHT_SHM_PREFIX", std::string(prefix ? prefix : "iwt") + "_" + name_);
+        env_.set("IONWRIGHT_REGISTRY_DIR", path("registry"));
     }
     void TearDown() override { ionwright::removeAcquisitionShare(); }
-    std::string path(const std::string& leaf) const { return (dir_ / leaf).string(); }
 
     std::string name_;
-    std::filesystem::path dir_;
+    const std::filesystem::path& dir_ = scratch_.dir();
 };
 
 // Records each operation with its arguments, then lets our writer do it.

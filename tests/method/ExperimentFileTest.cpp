@@ -30,8 +30,8 @@ namespace {
 
 class ExperimentFile : public ::testing::Test {
 protected:
-    void SetUp() override { dir = method_test::scratchDir(); }
-    std::string dir;
+    iwtest::Scratch scratch_;
+    std::string dir = scratch_.dir();
 };
 
 CAcquisitionFunction* addFunction(CAcquisitionExperiment& e, int type, double start, double end,
@@ -194,8 +194,7 @@ TEST_F(ExperimentFile, MethodWithFunctionsChannelsAndExtensionsReadsBackEqual) {
     // Saving what was read writes the same method again.
     CString again(dir + "/again.exp");
     ASSERT_EQ(b.Save(again), 1);
-    std::string first = method_test::readFile(path.str()),
-                second = method_test::readFile(again.str());
+    std::string first = iwtest::readFile(path.str()), second = iwtest::readFile(again.str());
     auto dropDate = [](std::string s) {
         size_t at = s.find("Date Saved,");
         return at == std::string::npos ? s : s.erase(at, s.find('\n', at) - at);
@@ -235,7 +234,7 @@ TEST_F(ExperimentFile, MassesKeepTheirDigits) {
         CString path(dir + "/masses.exp");
         ASSERT_EQ(a.Save(path), 1);
 
-        std::string text = method_test::readFile(path.str());
+        std::string text = iwtest::readFile(path.str());
         for (const char* key : {"Reference Set Mass", "Start Mass", "End Mass"})
             EXPECT_NE(text.find(std::string("\n") + key + "," + c.text + "\n"), std::string::npos)
                 << key;
@@ -260,7 +259,7 @@ TEST_F(ExperimentFile, LayoutOfTheFile) {
     buildMethod(e);
     CString path(dir + "/layout.exp");
     ASSERT_EQ(e.Save(path), 1);
-    std::string text = method_test::readFile(path.str());
+    std::string text = iwtest::readFile(path.str());
     EXPECT_EQ(text.rfind("GENERAL INFORMATION\nExperiment Name,Round trip\nDate Saved,", 0), 0u);
     std::vector<std::string> inOrder = {
         "\nVersion,2.5\n",
@@ -296,32 +295,32 @@ TEST_F(ExperimentFile, LayoutOfTheFile) {
     // With the optional text at its default there is no second section.
     e.SetOptionalText(CParameterFile::m_strStringNotInFile);
     ASSERT_EQ(e.Save(path), 1);
-    EXPECT_EQ(method_test::readFile(path.str()).find("ADDITIONAL INFORMATION"), std::string::npos);
+    EXPECT_EQ(iwtest::readFile(path.str()).find("ADDITIONAL INFORMATION"), std::string::npos);
 }
 
 // The layout as a user or another program writes it: Windows line ends, three-digit exponents.
 TEST_F(ExperimentFile, HandWrittenMethodReads) {
     std::string path = dir + "/hand.exp";
-    method_test::writeFile(path, "GENERAL INFORMATION\r\n"
-                                 "Experiment Name,By hand\r\n"
-                                 "Run Time,1.2e+001\r\n"
-                                 "Analog Channel2,Flow,SET\r\n"
-                                 "Reference Repeat Frequency,1e+001\r\n"
-                                 "Number Of Functions,2\r\n"
-                                 "Function Types,Scan Type 2,Scan Type 1\r\n"
-                                 "\r\n"
-                                 "FUNCTION 1\r\n"
-                                 "Function Type,Scan Type 2\r\n"
-                                 "Start Time,0\r\n"
-                                 "End Time,5\r\n"
-                                 "Start Mass,2.5e+002\r\n"
-                                 "Number Of Channels,1\r\n"
-                                 "Channel Mass1,556.2771\r\n"
-                                 "\r\n"
-                                 "FUNCTION 2\r\n"
-                                 "Function Type,Scan Type 1\r\n"
-                                 "Start Time,5\r\n"
-                                 "End Mass,2e+003\r\n");
+    iwtest::writeFile(path, "GENERAL INFORMATION\r\n"
+                            "Experiment Name,By hand\r\n"
+                            "Run Time,1.2e+001\r\n"
+                            "Analog Channel2,Flow,SET\r\n"
+                            "Reference Repeat Frequency,1e+001\r\n"
+                            "Number Of Functions,2\r\n"
+                            "Function Types,Scan Type 2,Scan Type 1\r\n"
+                            "\r\n"
+                            "FUNCTION 1\r\n"
+                            "Function Type,Scan Type 2\r\n"
+                            "Start Time,0\r\n"
+                            "End Time,5\r\n"
+                            "Start Mass,2.5e+002\r\n"
+                            "Number Of Channels,1\r\n"
+                            "Channel Mass1,556.2771\r\n"
+                            "\r\n"
+                            "FUNCTION 2\r\n"
+                            "Function Type,Scan Type 1\r\n"
+                            "Start Time,5\r\n"
+                            "End Mass,2e+003\r\n");
     CBasicAcquisitionExperiment e;
     CString name(path);
     ASSERT_EQ(e.Read(name), 1);
@@ -366,7 +365,7 @@ TEST_F(ExperimentFile, FailedReads) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = dir + "/failed.exp";
-        method_test::writeFile(path, c.text);
+        iwtest::writeFile(path, c.text);
         CString name(path);
         CBasicAcquisitionExperiment e;
         EXPECT_EQ(e.Read(name), c.result);
@@ -376,8 +375,8 @@ TEST_F(ExperimentFile, FailedReads) {
 
     // A base experiment makes no functions: a method with one does not read.
     std::string path = dir + "/one.exp";
-    method_test::writeFile(path, general + "Number Of Functions,1\nFunction Types,Scan Type 1\n"
-                                           "\nFUNCTION 1\nFunction Type,Scan Type 1\n");
+    iwtest::writeFile(path, general + "Number Of Functions,1\nFunction Types,Scan Type 1\n"
+                                      "\nFUNCTION 1\nFunction Type,Scan Type 1\n");
     CString name(path);
     CAcquisitionExperiment base;
     EXPECT_EQ(base.Read(name), 0);
@@ -417,7 +416,7 @@ TEST_F(ExperimentFile, ExperimentExtensionEntries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = dir + "/ext.exp";
-        method_test::writeFile(path, "GENERAL INFORMATION\n" + c.lines);
+        iwtest::writeFile(path, "GENERAL INFORMATION\n" + c.lines);
         CString name(path);
         CBasicAcquisitionExperiment e;
         EXPECT_EQ(e.Read(name), 1);
@@ -438,7 +437,7 @@ TEST_F(ExperimentFile, ReadWarningsGoToTheTrace) {
     ionwright::setTraceSink([&](const std::string& line) { lines.push_back(line); });
     ionwright::setGlobalTraceLevel(2);
     std::string path = dir + "/warn.exp";
-    method_test::writeFile(path, "GENERAL INFORMATION\nNumber Of Functions,1\n");
+    iwtest::writeFile(path, "GENERAL INFORMATION\nNumber Of Functions,1\n");
     CString name(path);
     CBasicAcquisitionExperiment e;
     EXPECT_EQ(e.Read(name), 0);
@@ -458,7 +457,7 @@ TEST_F(ExperimentFile, ReadWarningsGoToTheTrace) {
 // A disk that fills up while the method is written: Save says so and the old file survives.
 TEST_F(ExperimentFile, SaveReportsAnIncompleteWrite) {
     std::string path = dir + "/full.exp";
-    method_test::writeFile(path, "the previous method\n");
+    iwtest::writeFile(path, "the previous method\n");
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -481,7 +480,7 @@ TEST_F(ExperimentFile, SaveReportsAnIncompleteWrite) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "Save reported success for a write that failed";
-    EXPECT_EQ(method_test::readFile(path), "the previous method\n");
+    EXPECT_EQ(iwtest::readFile(path), "the previous method\n");
 }
 
 TEST_F(ExperimentFile, SaveNeedsAFileObjectAndAWritableFolder) {
@@ -613,18 +612,18 @@ TEST_F(ExperimentFile, AnExceptionDuringSaveLeavesTheMethodWhole) {
         auto* ext = new FailingExport;
         e.SetExperimentExtension(CountedPointer<CExperimentExtension>(ext));
         ASSERT_EQ(e.Save(name), 1);
-        before = method_test::readFile(path);
+        before = iwtest::readFile(path);
         ASSERT_GT(before.size(), 1000u);
 
         ext->fail = true;
         e.SetExperimentName("Changed");
         EXPECT_THROW(e.Save(name), std::runtime_error);
-        EXPECT_EQ(method_test::readFile(path), before);
+        EXPECT_EQ(iwtest::readFile(path), before);
         EXPECT_EQ(filesIn(dir), 1);
 
         ext->fail = false;
         ASSERT_EQ(e.Save(name), 1);
-        const std::string again = method_test::readFile(path);
+        const std::string again = iwtest::readFile(path);
         EXPECT_EQ(occurrences(again, "Changed"), 1);
         EXPECT_EQ(occurrences(again, "FAILING_EXPORT"), 1);
         before = again;
@@ -632,14 +631,14 @@ TEST_F(ExperimentFile, AnExceptionDuringSaveLeavesTheMethodWhole) {
         ext->fail = true;
         EXPECT_THROW(e.Save(name), std::runtime_error);
     } // the file object dies with the experiment, its save unfinished
-    EXPECT_EQ(method_test::readFile(path), before);
+    EXPECT_EQ(iwtest::readFile(path), before);
     EXPECT_EQ(filesIn(dir), 1);
 }
 
 // The same for a function saved on its own into an existing method.
 TEST_F(ExperimentFile, AnExceptionDuringAFunctionSaveAppendsNothing) {
     const std::string path = dir + "/append.exp";
-    method_test::writeFile(path, "GENERAL INFORMATION\nName,x\n");
+    iwtest::writeFile(path, "GENERAL INFORMATION\nName,x\n");
     CParameterFile file(false);
     CAcquisitionFunction f(&file, true);
     f.SetFunctionType(FunctionType(1));
@@ -647,7 +646,7 @@ TEST_F(ExperimentFile, AnExceptionDuringAFunctionSaveAppendsNothing) {
     f.SetFunctionExtension(CountedPointer<CFunctionExtension>(ext));
     CString name(path);
     ASSERT_EQ(f.Save(name, 1), 1);
-    const std::string once = method_test::readFile(path);
+    const std::string once = iwtest::readFile(path);
     // A bad_alloc stands for any exception thrown between the first line and the close.
     struct Throwing : CFunctionExtension {
         std::string GetTypeID() const override { return "THROWING"; }
@@ -658,7 +657,7 @@ TEST_F(ExperimentFile, AnExceptionDuringAFunctionSaveAppendsNothing) {
     EXPECT_ANY_THROW(f.Save(name, 2));
     EXPECT_EQ(file.pendingLineCount(), 0);
     EXPECT_EQ(file.IsOpen(), 0);
-    EXPECT_EQ(method_test::readFile(path), once);
+    EXPECT_EQ(iwtest::readFile(path), once);
 }
 
 // A file with none of a method's general entries is no method, however it parses.
@@ -666,7 +665,7 @@ TEST_F(ExperimentFile, AFileWithoutGeneralEntriesIsNoMethod) {
     for (const std::string& text :
          {std::string(), std::string("Shopping\nmilk,2\neggs,12\n"), std::string(3000, '\x01')}) {
         const std::string path = dir + "/none.exp";
-        method_test::writeFile(path, text);
+        iwtest::writeFile(path, text);
         CBasicAcquisitionExperiment e;
         CString name(path);
         EXPECT_EQ(e.Read(name), 0);
@@ -676,7 +675,7 @@ TEST_F(ExperimentFile, AFileWithoutGeneralEntriesIsNoMethod) {
     }
     // One general entry is enough to be a method, if an unusual one.
     const std::string path = dir + "/bare.exp";
-    method_test::writeFile(path, "Experiment Name,Bare\n");
+    iwtest::writeFile(path, "Experiment Name,Bare\n");
     CBasicAcquisitionExperiment e;
     CString name(path);
     e.Read(name);
@@ -690,16 +689,14 @@ namespace {
 // Points the registry store at another folder for one scope.
 struct StoreAt {
     explicit StoreAt(const std::string& dir) {
-        if (const char* d = std::getenv("IONWRIGHT_REGISTRY_DIR"))
-            saved = d;
-        setenv("IONWRIGHT_REGISTRY_DIR", dir.c_str(), 1);
+        env.set("IONWRIGHT_REGISTRY_DIR", dir);
         ionwright::resetRegistryStore();
     }
     ~StoreAt() {
-        setenv("IONWRIGHT_REGISTRY_DIR", saved.c_str(), 1);
+        env.restore();
         ionwright::resetRegistryStore();
     }
-    std::string saved;
+    iwtest::ScopedEnv env;
 };
 
 } // namespace
@@ -715,12 +712,12 @@ TEST_F(ExperimentFile, AMethodReadsWithoutAUsableRegistryStore) {
         ASSERT_EQ(e.Save(name), 1);
     }
     // A function section holding only its type takes every other value from the defaults.
-    std::string text = method_test::readFile(path);
+    std::string text = iwtest::readFile(path);
     text.replace(text.find("Number Of Functions,3"), 21, "Number Of Functions,4");
     const size_t types = text.find("Function Types,");
     text.insert(text.find('\n', types), ",Scan Type 1");
     text += "\nFUNCTION 4\nFunction Type,Scan Type 1\n";
-    method_test::writeFile(path, text);
+    iwtest::writeFile(path, text);
 
     auto readBack = [&](std::string& problem) {
         CBasicAcquisitionExperiment e;
@@ -738,7 +735,7 @@ TEST_F(ExperimentFile, AMethodReadsWithoutAUsableRegistryStore) {
 
     const std::string damaged = dir + "/damaged-store";
     std::filesystem::create_directories(damaged);
-    method_test::writeFile(damaged + "/machine.db", std::string(5000, 'x'));
+    iwtest::writeFile(damaged + "/machine.db", std::string(5000, 'x'));
     std::vector<std::string> lines;
     ionwright::setTraceSink([&](const std::string& l) { lines.push_back(l); });
     {

@@ -86,8 +86,8 @@ TEST(FunctionDefaults, SetupStoresTheDefaultsThatSparseSectionsRead) {
     EXPECT_EQ(stored("m_nScansToSum"), "12");
 
     // A section holding only its type takes every other value from those defaults.
-    std::string path = method_test::scratchDir() + "/sparse.exp";
-    method_test::writeFile(path, "FUNCTION 1\nFunction Type,Scan Type 3\n");
+    std::string path = iwtest::scratch().path("sparse.exp");
+    iwtest::writeFile(path, "FUNCTION 1\nFunction Type,Scan Type 3\n");
     CString name(path);
     CParameterFile in(true);
     ExposedFunction g(&in, true);

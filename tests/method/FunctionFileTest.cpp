@@ -18,14 +18,14 @@ namespace {
 
 class FunctionFile : public ::testing::Test {
 protected:
-    void SetUp() override { dir = method_test::scratchDir(); }
     // A file that exists, so that a function saved on its own can append to it.
     CString emptyFile(const char* name) {
         std::string path = dir + "/" + name;
-        method_test::writeFile(path, "");
+        iwtest::writeFile(path, "");
         return CString(path);
     }
-    std::string dir;
+    iwtest::Scratch scratch_;
+    std::string dir = scratch_.dir();
 };
 
 void fillEveryField(ExposedFunction& f) {
@@ -140,7 +140,7 @@ TEST_F(FunctionFile, SectionLayoutAndChannelMassText) {
     ExposedFunction f(&out, true);
     fillEveryField(f);
     ASSERT_EQ(f.Save(path, 4), 1);
-    std::string text = method_test::readFile(path.str());
+    std::string text = iwtest::readFile(path.str());
     // An empty line, then the numbered heading, then the entries in their fixed order.
     EXPECT_EQ(text.rfind("\nFUNCTION 4\nFunction Type,", 0), 0u) << text;
     for (const char* line :
@@ -164,7 +164,7 @@ TEST_F(FunctionFile, ChannelFlagIsWrittenAsZeroOrOne) {
     f.GetSirStruct()[1].m_bChannelFlag = 255;
     f.GetSirStruct()[2].m_bChannelFlag = 0;
     ASSERT_EQ(f.Save(path, 1), 1);
-    std::string text = method_test::readFile(path.str());
+    std::string text = iwtest::readFile(path.str());
     for (const char* line : {"\nChannel Flag1,1\n", "\nChannel Flag2,1\n", "\nChannel Flag3,0\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
 }
@@ -187,7 +187,7 @@ TEST_F(FunctionFile, NoParameterFileShowsTheBoxAndReadsNothing) {
     EXPECT_EQ(f.Save(path, 1), 1);
     EXPECT_EQ(f.Read(path, 1, false), 1);
     EXPECT_DOUBLE_EQ(f.GetStartMass(), 321.0);
-    EXPECT_EQ(method_test::readFile(path.str()), "");
+    EXPECT_EQ(iwtest::readFile(path.str()), "");
     auto shown = boxes.shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].caption, "Function error");
@@ -199,19 +199,19 @@ TEST_F(FunctionFile, NoParameterFileShowsTheBoxAndReadsNothing) {
 // A section written by hand with Windows line ends, a three-digit exponent and only some keys.
 TEST_F(FunctionFile, HandWrittenSectionReads) {
     std::string path = dir + "/hand.exp";
-    method_test::writeFile(path, "FUNCTION 1\r\n"
-                                 "Function Type,Scan Type 2\r\n"
-                                 "Ion Mode,Electrospray\r\n"
-                                 "Polarity,Negative\r\n"
-                                 "Start Mass,1e+002\r\n"
-                                 "End Mass,1.5e+003\r\n"
-                                 "Number Of Channels,2\r\n"
-                                 "Channel Mass1,556.2771\r\n"
-                                 "Channel Mass2,1.2e+003\r\n"
-                                 "Use Sample List_22,1\r\n"
-                                 "\r\n"
-                                 "FUNCTION 2\r\n"
-                                 "Start Mass,999\r\n");
+    iwtest::writeFile(path, "FUNCTION 1\r\n"
+                            "Function Type,Scan Type 2\r\n"
+                            "Ion Mode,Electrospray\r\n"
+                            "Polarity,Negative\r\n"
+                            "Start Mass,1e+002\r\n"
+                            "End Mass,1.5e+003\r\n"
+                            "Number Of Channels,2\r\n"
+                            "Channel Mass1,556.2771\r\n"
+                            "Channel Mass2,1.2e+003\r\n"
+                            "Use Sample List_22,1\r\n"
+                            "\r\n"
+                            "FUNCTION 2\r\n"
+                            "Start Mass,999\r\n");
     CString name(path);
     CParameterFile in(true);
     ExposedFunction f(&in, true);
@@ -240,11 +240,11 @@ public:
 
 TEST_F(FunctionFile, UnknownTextsKeepTheField) {
     std::string path = dir + "/unknown.exp";
-    method_test::writeFile(path, "FUNCTION 1\n"
-                                 "Function Type,No Such Scan\n"
-                                 "Polarity,Sideways\n"
-                                 "SIR Mode,Turbo\n"
-                                 "Start Mass,lots\n");
+    iwtest::writeFile(path, "FUNCTION 1\n"
+                            "Function Type,No Such Scan\n"
+                            "Polarity,Sideways\n"
+                            "SIR Mode,Turbo\n"
+                            "Start Mass,lots\n");
     CString name(path);
     CParameterFile in(true);
     NegativeByDefault f(&in, true);
@@ -262,7 +262,7 @@ TEST_F(FunctionFile, ChannelCountAboveTheTableIsClamped) {
     for (int n = 1; n <= 40; ++n)
         text += "Channel Mass" + std::to_string(n) + "," + std::to_string(100 + n) + "\n";
     std::string path = dir + "/forty.exp";
-    method_test::writeFile(path, text);
+    iwtest::writeFile(path, text);
     CString name(path);
     CParameterFile in(true);
     ExposedFunction f(&in, true);
@@ -278,7 +278,7 @@ TEST_F(FunctionFile, AHeldCountBeyondTheTableReadsOnlyTheTable) {
     for (int n = 1; n <= 40; ++n)
         text += "Channel Mass" + std::to_string(n) + "," + std::to_string(100 + n) + "\n";
     std::string path = dir + "/nocount.exp";
-    method_test::writeFile(path, text);
+    iwtest::writeFile(path, text);
     CString name(path);
     CParameterFile in(true);
     ExposedFunction f(&in, true);
@@ -305,8 +305,8 @@ TEST_F(FunctionFile, ExtensionEntries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         std::string path = dir + "/ext.exp";
-        method_test::writeFile(path, std::string("FUNCTION 1\nFunctionExtension,") + c.type +
-                                         "\nFunctionExtensionData," + c.data + "\n");
+        iwtest::writeFile(path, std::string("FUNCTION 1\nFunctionExtension,") + c.type +
+                                    "\nFunctionExtensionData," + c.data + "\n");
         CString name(path);
         CParameterFile in(true);
         ExposedFunction f(&in, true);
@@ -329,8 +329,8 @@ TEST_F(FunctionFile, ExtensionEntries) {
 
 TEST_F(FunctionFile, ShortExtensionDataFailsNamingTheType) {
     std::string path = dir + "/short.exp";
-    method_test::writeFile(path, "FUNCTION 1\nFunctionExtension,AUTOTUNE_EXTENSION\n"
-                                 "FunctionExtensionData,5,0,0\n");
+    iwtest::writeFile(path, "FUNCTION 1\nFunctionExtension,AUTOTUNE_EXTENSION\n"
+                            "FunctionExtensionData,5,0,0\n");
     CString name(path);
     CParameterFile in(true);
     ExposedFunction f(&in, true);

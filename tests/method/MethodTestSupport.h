@@ -1,38 +1,13 @@
 #pragma once
-// Small fixtures shared by the method tests: a scratch folder and whole-file text.
+// Shared by the method tests: a function with its protected fields in reach, and the scratch
+// folders and files every test uses.
+#include "common/Scratch.h"
+
 #include <ionwright/method/AcquisitionFunction.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <unistd.h>
+#include <cstdint>
 
 namespace method_test {
-
-// A fresh folder under the test binary's home.
-inline std::string scratchDir() {
-    const char* home = std::getenv("IONWRIGHT_HOME");
-    std::string base = home && *home ? home : "/tmp";
-    std::string cmd = "mkdir -p '" + base + "'";
-    if (std::system(cmd.c_str()) != 0)
-        return "/tmp";
-    std::string pattern = base + "/method-XXXXXX";
-    char* made = mkdtemp(pattern.data());
-    return made ? std::string(made) : base;
-}
-
-inline void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Gives tests the protected fields that have no accessor (EDC group, channel count).
 class ExposedFunction : public CAcquisitionFunction {

@@ -1,17 +1,11 @@
 #include "DataFileSupport.h"
+#include "common/ToolRunner.h"
 
 #include <ionwright/outside/rawdata/RawDataReader.h>
 #include <ionwright/outside/shm/detail/SharedMemory.h>
 
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 using ionwright::SimulatedAcquisitionExperiment;
@@ -35,21 +29,6 @@ SimulatedAcquisitionFunction* add(SimulatedAcquisitionExperiment& e, double star
     f->SetEndMass(300.0);
     e.AddFunction(f, 1);
     return f;
-}
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int status = pclose(p);
-    if (status != 0)
-        out += "\n[exit " + std::to_string(status) + "]";
-    return out;
 }
 
 } // namespace
@@ -140,85 +119,52 @@ TEST_F(SimulatedRun, MixedPolarityLockMassMCAAndAnalogChannelsReadBack) {
 }
 
 TEST_F(SimulatedRun, TheCommandLineRunsShowsAndReportsAMethod) {
-    const char* cli = std::getenv("IONWRIGHT_CLI");
-    ASSERT_NE(cli, nullptr);
+    using iwtest::runTool;
     std::string method = path("demo.exp"), raw = path("demo.raw");
-    std::string out = run(std::string(cli) + " method new " + method);
-    ASSERT_EQ(out.find("[exit"), std::string::npos) << out;
+    iwtest::ToolResult r = runTool({"method", "new", method});
+    ASSERT_EQ(r.status, 0) << r.err;
 
-    out = run(std::string(cli) + " acquire " + method + " --out " + raw + " --scans 40");
-    ASSERT_EQ(out.find("[exit"), std::string::npos) << out;
-    EXPECT_NE(out.find("40 scans"), std::string::npos) << out;
+    r = runTool({"acquire", method, "--out", raw, "--scans", "40"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("40 scans"), std::string::npos) << r.out;
     // Not a terminal: no progress bar.
-    EXPECT_EQ(out.find('\r'), std::string::npos);
+    EXPECT_EQ(r.text().find('\r'), std::string::npos);
 
-    out = run(std::string(cli) + " raw show " + raw);
-    ASSERT_EQ(out.find("[exit"), std::string::npos) << out;
-    EXPECT_NE(out.find("$$ Acquired Name: demo"), std::string::npos) << out;
-    EXPECT_NE(out.find("Scans: 40"), std::string::npos) << out;
-    EXPECT_NE(out.find("function 1:"), std::string::npos) << out;
+    r = runTool({"raw", "show", raw});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("$$ Acquired Name: demo"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Scans: 40"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("function 1:"), std::string::npos) << r.out;
 
     // A second run into the same file is refused; --force replaces it.
-    out = run(std::string(cli) + " acquire " + method + " --out " + raw + " --scans 5");
-    EXPECT_NE(out.find("[exit"), std::string::npos) << out;
-    out = run(std::string(cli) + " acquire " + method + " --out " + raw + " --scans 5 --force");
-    EXPECT_EQ(out.find("[exit"), std::string::npos) << out;
+    r = runTool({"acquire", method, "--out", raw, "--scans", "5"});
+    EXPECT_NE(r.status, 0) << r.out;
+    r = runTool({"acquire", method, "--out", raw, "--scans", "5", "--force"});
+    EXPECT_EQ(r.status, 0) << r.err;
 
-    out = run(std::string(cli) + " method report " + method);
-    ASSERT_EQ(out.find("[exit"), std::string::npos) << out;
-    EXPECT_NE(out.find("MS Method Report"), std::string::npos) << out;
-    EXPECT_NE(out.find("Function 1 : "), std::string::npos) << out;
-    EXPECT_NE(out.find("Number of Functions\t3"), std::string::npos) << out;
+    r = runTool({"method", "report", method});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("MS Method Report"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Function 1 : "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Number of Functions\t3"), std::string::npos) << r.out;
 
-    for (const char* bad : {" acquire", " acquire nothing.exp --out x.raw", " raw show nothing.raw",
-                            " method report nothing.exp", " acquire m --out x --scans -3"}) {
-        out = run(std::string(cli) + bad);
-        EXPECT_NE(out.find("[exit"), std::string::npos) << bad;
-    }
+    const std::vector<std::vector<std::string>> bad = {
+        {"acquire"},
+        {"acquire", "nothing.exp", "--out", "x.raw"},
+        {"raw", "show", "nothing.raw"},
+        {"method", "report", "nothing.exp"},
+        {"acquire", "m", "--out", "x", "--scans", "-3"}};
+    for (const auto& words : bad)
+        EXPECT_NE(runTool(words).status, 0) << iwtest::joined(words);
 }
 
 namespace {
 
-struct Exit {
-    int status = -1;
-    std::string out;
-};
-
 // The tool in a child whose files may grow to `limit` bytes at most, as on a small disk.
-Exit runLimited(const std::vector<std::string>& words, rlim_t limit) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return {};
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(pipeFds[1], 1);
-        ::dup2(pipeFds[1], 2);
-        ::close(pipeFds[0]);
-        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
-        rlimit r{limit, limit};
-        if (limit)
-            ::setrlimit(RLIMIT_FSIZE, &r);
-        std::vector<char*> argv;
-        std::string cli = std::getenv("IONWRIGHT_CLI");
-        argv.push_back(cli.data());
-        std::vector<std::string> copy = words;
-        for (auto& w : copy)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
-        ::execv(cli.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    Exit e;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0)
-        e.out.append(buf, size_t(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    e.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return e;
+iwtest::ToolResult runLimited(const std::vector<std::string>& words, unsigned long long limit) {
+    iwtest::RunOptions options;
+    options.fileSizeLimit = limit;
+    return iwtest::runTool(words, options);
 }
 
 long long scansIn(const std::string& raw) {
@@ -252,25 +198,27 @@ TEST_F(SimulatedRun, AFullDiskStopsTheRunAndKeepsTheEarlierOne) {
     ionwright::AcquisitionPublisher share;
     ASSERT_TRUE(share.ok()) << share.error();
 
-    Exit full = runLimited({"acquire", method, "--out", raw, "--scans", "10000"}, 64 * 1024);
-    EXPECT_EQ(full.status, 1) << full.out;
-    EXPECT_EQ(full.out.find("acquired"), std::string::npos) << full.out;
-    const size_t at = full.out.find("after ");
-    ASSERT_NE(at, std::string::npos) << full.out;
-    const long long said = std::atoll(full.out.c_str() + at + 6);
+    iwtest::ToolResult full =
+        runLimited({"acquire", method, "--out", raw, "--scans", "10000"}, 64 * 1024);
+    EXPECT_EQ(full.status, 1) << full.err;
+    EXPECT_EQ(full.text().find("acquired"), std::string::npos) << full.text();
+    const size_t at = full.err.find("after ");
+    ASSERT_NE(at, std::string::npos) << full.err;
+    const long long said = std::atoll(full.err.c_str() + at + 6);
     EXPECT_GT(said, 0);
-    EXPECT_EQ(scansIn(raw), said) << full.out;
+    EXPECT_EQ(scansIn(raw), said) << full.err;
 
     const std::string kept = path("kept.raw");
     ASSERT_EQ(runLimited({"acquire", method, "--out", kept, "--scans", "5"}, 0).status, 0);
     const int before = entriesBeside(dir_);
-    Exit over =
+    iwtest::ToolResult over =
         runLimited({"acquire", method, "--out", kept, "--scans", "10000", "--force"}, 64 * 1024);
-    EXPECT_EQ(over.status, 1) << over.out;
+    EXPECT_EQ(over.status, 1) << over.err;
     EXPECT_EQ(scansIn(kept), 5);
     EXPECT_EQ(entriesBeside(dir_), before); // nothing half-made left beside it
-    Exit replaced = runLimited({"acquire", method, "--out", kept, "--scans", "7", "--force"}, 0);
-    EXPECT_EQ(replaced.status, 0) << replaced.out;
+    iwtest::ToolResult replaced =
+        runLimited({"acquire", method, "--out", kept, "--scans", "7", "--force"}, 0);
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
     EXPECT_EQ(scansIn(kept), 7);
     EXPECT_EQ(entriesBeside(dir_), before);
 }

@@ -1,3 +1,5 @@
+#include "common/Scratch.h"
+
 #include <ionwright/outside/ResourceModule.h>
 #include <ionwright/platform/CString.h>
 
@@ -155,14 +157,14 @@ std::string sourceTable() {
     return ss.str();
 }
 
-class ResourceModule : public ::testing::Test {
+class ResourceModule : public iwtest::ScratchTest {
 protected:
     void SetUp() override {
-        unsetenv("IONWRIGHT_STRINGS");
+        env_.unset("IONWRIGHT_STRINGS");
         ionwright::reloadStringResources();
     }
     void TearDown() override {
-        unsetenv("IONWRIGHT_STRINGS");
+        env_.restore();
         ionwright::reloadStringResources();
     }
 };
@@ -315,25 +317,17 @@ TEST_F(ResourceModule, FormatsTakeTheArgumentsTheirCallersPass) {
 }
 
 TEST_F(ResourceModule, OverrideFileReplacesSingleTexts) {
-    namespace fs = std::filesystem;
-    const char* home = std::getenv("IONWRIGHT_HOME");
-    fs::path dir = fs::path(home ? home : fs::temp_directory_path().string()) / "strings";
-    fs::create_directories(dir);
-    fs::path file = dir / "override.tsv";
     std::string setWord = text(kSetWord), version = text(22015);
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << "# local texts\n"
-            << "24202\tJA\n"
-            << "this line has no tab\n"
-            << "\tno id\n"
-            << "99x\tbad id\n"
-            << "-5\tsigned id\n"
-            << "99999999999\ttoo large\n"
-            << "24203\tNEIN\\tNIE\r\n"
-            << "61000\tadded text\n";
-    }
-    setenv("IONWRIGHT_STRINGS", file.c_str(), 1);
+    const std::string file = write("override.tsv", "# local texts\n"
+                                                   "24202\tJA\n"
+                                                   "this line has no tab\n"
+                                                   "\tno id\n"
+                                                   "99x\tbad id\n"
+                                                   "-5\tsigned id\n"
+                                                   "99999999999\ttoo large\n"
+                                                   "24203\tNEIN\\tNIE\r\n"
+                                                   "61000\tadded text\n");
+    env_.set("IONWRIGHT_STRINGS", file);
     ionwright::reloadStringResources();
     EXPECT_EQ(text(kSetWord), "JA");
     EXPECT_EQ(text(kClearWord), "NEIN\tNIE");
@@ -345,26 +339,19 @@ TEST_F(ResourceModule, OverrideFileReplacesSingleTexts) {
     EXPECT_EQ(ionwright::findStringResource(UINT(99999999999ull)), nullptr);
 
     // A file that cannot be read leaves the built-in set whole.
-    setenv("IONWRIGHT_STRINGS", (dir / "absent.tsv").c_str(), 1);
+    env_.set("IONWRIGHT_STRINGS", path("absent.tsv"));
     ionwright::reloadStringResources();
     EXPECT_EQ(text(kSetWord), setWord);
     EXPECT_EQ(ionwright::findStringResource(61000), nullptr);
 }
 
 TEST_F(ResourceModule, OverrideMustTakeTheArgumentsOfTheBuiltInText) {
-    namespace fs = std::filesystem;
-    const char* home = std::getenv("IONWRIGHT_HOME");
-    fs::path dir = fs::path(home ? home : fs::temp_directory_path().string()) / "strings";
-    fs::create_directories(dir);
-    fs::path file = dir / "formats.tsv";
     const std::string openFailure = text(24200); // one %s: the path
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << "24200\tDatei %s %s %n\n"      // more conversions than callers pass
-            << "24201\tKann %s nicht anlegen (100%%)\n" // same conversions: taken
-            << "61001\tnew text with %s\n";   // a new id takes no arguments
-    }
-    setenv("IONWRIGHT_STRINGS", file.c_str(), 1);
+    const std::string file =
+        write("formats.tsv", "24200\tDatei %s %s %n\n" // more conversions than callers pass
+                             "24201\tKann %s nicht anlegen (100%%)\n" // same conversions: taken
+                             "61001\tnew text with %s\n");            // a new id takes no arguments
+    env_.set("IONWRIGHT_STRINGS", file);
     ionwright::reloadStringResources();
     EXPECT_EQ(text(24200), openFailure);
     EXPECT_EQ(text(24201), "Kann %s nicht anlegen (100%%)");

@@ -1,33 +1,20 @@
 #pragma once
 // A folder of its own for each test, and small files written into it.
+#include "common/Scratch.h"
+
 #include <ionwright/ionwright.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-class ParamFileTest : public ::testing::Test {
+class ParamFileTest : public iwtest::ScratchTest {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::path(ionwright::homeDir()) / "paramfile" /
-               (std::string(info->test_suite_name()) + "." + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    CString path(const std::string& name) const { return CString((dir_ / name).string()); }
+    CString path(const std::string& name) const { return CString(ScratchTest::path(name)); }
     CString write(const std::string& name, const std::string& text) const {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-        return path(name);
+        return CString(ScratchTest::write(name, text));
     }
-    static std::string read(const CString& p) {
-        std::ifstream in(p.GetString(), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    std::filesystem::path dir_;
+    static std::string read(const CString& p) { return iwtest::readFile(p.str()); }
+    const std::filesystem::path& dir_ = scratch_.dir();
 };

@@ -1,5 +1,6 @@
 #include "Fixture.h"
 
+#include <fstream>
 #include <vector>
 
 using Messages = ParamFileTest;

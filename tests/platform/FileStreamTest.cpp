@@ -1,34 +1,14 @@
+#include "common/Scratch.h"
+
 #include <ionwright/ionwright.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace {
-class FileStream : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = std::filesystem::path(ionwright::homeDir()) / "stream" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string write(const std::string& name, const std::string& text) const {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-        return path(name);
-    }
-    static std::string read(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    std::filesystem::path dir_;
-};
+using FileStream = iwtest::ScratchTest;
 } // namespace
 
 TEST_F(FileStream, OpenModes) {
@@ -200,14 +180,14 @@ TEST_F(FileStream, TruncationReplacesAtCloseAndFailuresKeepTheTarget) {
     {
         fstreamS s(d.c_str(), fstreamS::out | fstreamS::trunc);
         ASSERT_TRUE(s.is_open());
-        std::filesystem::create_directories(dir_ / "d" / "busy");
+        std::filesystem::create_directories(scratch_.dir() / "d" / "busy");
         s << "x";
         EXPECT_FALSE(s.close());
         EXPECT_TRUE(s.fail());
     }
-    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "d" / "busy"));
+    EXPECT_TRUE(std::filesystem::is_directory(scratch_.dir() / "d" / "busy"));
     int entries = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir_))
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(scratch_.dir()))
         ++entries;
     EXPECT_EQ(entries, 2); // t.txt and d: no temporary left
     // Fail if present holds until the rename.
@@ -252,7 +232,7 @@ TEST_F(FileStream, WritesToADeviceThatCannotSyncSucceed) {
 }
 
 TEST_F(FileStream, PathsAreMapped) {
-    ::setenv("IONWRIGHT_DRIVE_Q", dir_.c_str(), 1);
+    env_.set("IONWRIGHT_DRIVE_Q", scratch_.dir());
     write("Mixed.TXT", "m\n");
     fstreamS s("q:\\mixed.txt", fstreamS::in);
     ASSERT_TRUE(s.is_open());
@@ -262,7 +242,6 @@ TEST_F(FileStream, PathsAreMapped) {
     EXPECT_EQ(line, "m");
     fstreamS w("Q:/sub_absent/new.txt", fstreamS::out);
     EXPECT_FALSE(w.is_open()); // folders are not created
-    ::unsetenv("IONWRIGHT_DRIVE_Q");
 }
 
 TEST_F(FileStream, FileTimes) {

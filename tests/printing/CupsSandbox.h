@@ -3,6 +3,8 @@
 // temporary folder, with PDF queues whose file: devices receive each job's document as sent
 // (the queue's one filter passes it through unchanged). CUPS_SERVER points at the socket while
 // the sandbox lives; HOME too, so no lpoptions file of the user's changes the default.
+#include "common/Scratch.h"
+
 #include <ionwright/printing/PrintDestination.h>
 
 #include <chrono>
@@ -13,9 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
-#include <optional>
 #include <pwd.h>
-#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -37,6 +37,7 @@ public:
     };
 
     explicit CupsSandbox(const std::vector<Queue>& queues) {
+        // In /tmp, not the test's scratch folder: a socket's path has room for 108 bytes only.
         char tmpl[] = "/tmp/iwcups-XXXXXX";
         if (!mkdtemp(tmpl)) {
             why_ = "no temporary folder";
@@ -68,10 +69,7 @@ public:
             }
         }
         if (envSet_) {
-            restore("CUPS_SERVER", oldServer_);
-            restore("HOME", oldHome_);
-            restore("LPDEST", oldLpdest_);
-            restore("PRINTER", oldPrinter_);
+            env_.restore();
             ionwright::resetPrintServer();
         }
         if (!dir_.empty() && !std::getenv("IW_KEEP_CUPS_SANDBOX")) {
@@ -96,10 +94,7 @@ public:
     std::string waitForOutput(const std::string& queue, int timeoutMs = 10000) const {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < until) {
-            std::ifstream in(outputPath(queue), std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            std::string s = bytes.str();
+            std::string s = readFile(outputPath(queue));
             size_t end = s.find_last_not_of("\r\n");
             if (end != std::string::npos && end >= 4 && s.compare(end - 4, 5, "%%EOF") == 0)
                 return s;
@@ -108,25 +103,9 @@ public:
         return {};
     }
 
-    std::string log() const {
-        std::ifstream in(dir_ + "/log/error_log");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string log() const { return readFile(dir_ + "/log/error_log"); }
 
 private:
-    static void restore(const char* name, const std::optional<std::string>& value) {
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    static std::optional<std::string> current(const char* name) {
-        const char* v = std::getenv(name);
-        return v ? std::optional<std::string>(v) : std::nullopt;
-    }
-
     void writeConfig(const std::vector<Queue>& queues) {
         std::ofstream conf(dir_ + "/root/cupsd.conf");
         conf << "Listen " << socket_ << "\n"
@@ -243,10 +222,7 @@ private:
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
-                std::ifstream in(logFile);
-                std::stringstream s;
-                s << in.rdbuf();
-                why_ = "cupsd did not start: " + s.str() + log();
+                why_ = "cupsd did not start: " + readFile(logFile) + log();
                 return;
             }
             if (std::chrono::steady_clock::now() > until) {
@@ -255,14 +231,10 @@ private:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        oldServer_ = current("CUPS_SERVER");
-        oldHome_ = current("HOME");
-        oldLpdest_ = current("LPDEST");
-        oldPrinter_ = current("PRINTER");
-        setenv("CUPS_SERVER", socket_.c_str(), 1);
-        setenv("HOME", (dir_ + "/home").c_str(), 1);
-        unsetenv("LPDEST");
-        unsetenv("PRINTER");
+        env_.set("CUPS_SERVER", socket_);
+        env_.set("HOME", dir_ + "/home");
+        env_.unset("LPDEST");
+        env_.unset("PRINTER");
         envSet_ = true;
         ionwright::resetPrintServer();
     }
@@ -270,7 +242,7 @@ private:
     std::string dir_, socket_, why_;
     pid_t pid_ = -1;
     bool envSet_ = false;
-    std::optional<std::string> oldServer_, oldHome_, oldLpdest_, oldPrinter_;
+    ScopedEnv env_;
 };
 
 } // namespace iwtest

@@ -45,8 +45,8 @@ Metrics metricsFor(int pointSize) {
 }
 
 bool havePoppler() {
-    return haveTool("pdfinfo") && haveTool("pdftotext") && haveTool("pdftoppm") &&
-           haveTool("pdftohtml");
+    return haveProgram("pdfinfo") && haveProgram("pdftotext") && haveProgram("pdftoppm") &&
+           haveProgram("pdftohtml");
 }
 
 #define REQUIRE_POPPLER()                                                                          \
@@ -398,7 +398,7 @@ TEST(DXPrinting, NullFlagsPrintEveryLineInTheReportFont) {
         EXPECT_FALSE(underlined(pdf, *pdf.find(t))) << t;
     }
     // "Courier" is the monospaced face of the font mapping.
-    std::string fonts = capture("pdffonts " + shellQuote(file));
+    std::string fonts = runProgram({"pdffonts", file}).out;
     EXPECT_NE(fonts.find("Mono"), std::string::npos) << fonts;
 }
 
@@ -418,7 +418,7 @@ TEST(DXPrinting, InitialiseAndPrintResults) {
         EXPECT_EQ(cancel.requests[0].documentName, "Cancelled");
         EXPECT_EQ(cancel.requests[0].flags & 0x14000Cu, 0x14000Cu);
         EXPECT_EQ(p.Print(10, lines, nullptr), 0);
-        EXPECT_FALSE(std::filesystem::exists(homePath("never.pdf")));
+        EXPECT_FALSE(std::filesystem::exists(scratch().path("never.pdf")));
     }
     {
         DestinationChoice ok(a4File("once.pdf"));
@@ -439,7 +439,7 @@ TEST(DXPrinting, InitialiseAndPrintResults) {
         EXPECT_EQ(p.Print(10, lines, nullptr), 0);
         EXPECT_EQ(p.GetPageCount(), 0);
     }
-    EXPECT_TRUE(std::filesystem::exists(homePath("once.pdf")));
+    EXPECT_TRUE(std::filesystem::exists(scratch().path("once.pdf")));
 }
 
 TEST(DXPrinting, NoPrinterPrintsNothing) {

@@ -5,9 +5,9 @@
 
 #include <ionwright/outside/controls/HardcopyCtrl.h>
 #include <ionwright/platform/gdi/ImageDC.h>
+#include <ionwright/platform/windows/display/Render.h>
 #include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/platform/windows/framework/Dialog.h>
-#include <ionwright/platform/windows/display/Render.h>
 #include <ionwright/platform/windows/resources/ResourceScript.h>
 #include <ionwright/printing/Hardcopy.h>
 
@@ -35,7 +35,7 @@ END
 class Hardcopy : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string path = homePath("hardcopy.rc");
+        std::string path = scratch().path("hardcopy.rc");
         std::ofstream(path) << kScript;
         std::string error;
         ASSERT_TRUE(ionwright::loadResourceScript(path, &error)) << error;
@@ -90,7 +90,7 @@ TEST_F(Hardcopy, SavesTheParentAsPngAndPdf) {
     dlg.GetWindowRect(&window);
 
     // PNG: the dialog as drawn, at its size, with the control's face and caption in it.
-    std::string png = homePath("dialog.png");
+    std::string png = scratch().path("dialog.png");
     ASSERT_TRUE(control.SaveParent(png.c_str())) << control.GetLastError();
     ASSERT_TRUE(isPng(png));
     auto image = ionwright::ImageDC::FromPng(png);
@@ -107,11 +107,11 @@ TEST_F(Hardcopy, SavesTheParentAsPngAndPdf) {
     EXPECT_GT(dark, 10) << "the caption \"Copy\"";
 
     // PDF: one page the size of the window at 96 pixels per inch, holding its picture.
-    std::string pdf = homePath("dialog.pdf");
+    std::string pdf = scratch().path("dialog.pdf");
     ASSERT_TRUE(
         ::SendMessage(control.GetSafeHwnd(), HCM_SAVE, 0, reinterpret_cast<LPARAM>(pdf.c_str())))
         << control.GetLastError();
-    if (haveTool("pdfinfo")) {
+    if (haveProgram("pdfinfo")) {
         PdfProbe probe(pdf);
         EXPECT_EQ(probe.pages(), 1);
         EXPECT_NEAR(probe.width(), window.Width() * 0.75, 0.5);
@@ -159,11 +159,11 @@ TEST_F(Hardcopy, PrintsTheParentToTheCurrentDestination) {
         copy.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.Width() + 20, 2));
         EXPECT_EQ(choice.requests.size(), 2u);
     }
-    if (haveTool("pdfinfo")) {
-        PdfProbe probe(homePath("hardcopy.pdf"));
+    if (haveProgram("pdfinfo")) {
+        PdfProbe probe(scratch().path("hardcopy.pdf"));
         EXPECT_EQ(probe.pages(), 1);
         EXPECT_NEAR(probe.width(), 595.3, 1.0) << "the destination's paper";
-        std::string images = capture("pdfimages -list " + shellQuote(homePath("hardcopy.pdf")));
+        std::string images = runProgram({"pdfimages", "-list", scratch().path("hardcopy.pdf")}).out;
         EXPECT_NE(images.find("image"), std::string::npos) << images;
         // The picture sits at its on-screen size (it fits), below the top half inch.
         auto ink = probe.render(1, 72);

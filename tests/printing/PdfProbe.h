@@ -2,40 +2,16 @@
 // Reads a printed PDF back with poppler's tools: page count and size (pdfinfo), the words of
 // each page with their boxes (pdftotext -bbox), bold runs (pdftohtml -xml) and the ink of a
 // page (pdftoppm -gray) for rules and underlines.
+#include "common/ToolRunner.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
 
 namespace iwtest {
-
-inline std::string shellQuote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-inline std::string capture(const std::string& command, int* status = nullptr) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-            out.append(buffer, n);
-        int rc = ::pclose(p);
-        if (status)
-            *status = rc;
-    }
-    return out;
-}
-
-inline bool haveTool(const char* tool) {
-    return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 struct Word {
     int page;                      // from 1
@@ -56,7 +32,7 @@ inline std::string unescape(std::string s) {
 class PdfProbe {
 public:
     explicit PdfProbe(std::string path) : path_(std::move(path)) {
-        std::string info = capture("pdfinfo " + shellQuote(path_) + " 2>&1");
+        std::string info = runProgram({"pdfinfo", path_}).text();
         std::smatch m;
         if (std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")))
             pages_ = std::stoi(m[1]);
@@ -64,7 +40,7 @@ public:
             width_ = std::stod(m[1]);
             height_ = std::stod(m[2]);
         }
-        std::string bbox = capture("pdftotext -bbox " + shellQuote(path_) + " - 2>/dev/null");
+        std::string bbox = runProgram({"pdftotext", "-bbox", path_, "-"}).out;
         std::regex word(
             "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
             "([^<]*)</word>");
@@ -117,14 +93,15 @@ public:
 
     // The page's text laid out as lines (pdftotext -layout).
     std::string layout(int page) const {
-        return capture("pdftotext -layout -f " + std::to_string(page) + " -l " +
-                       std::to_string(page) + " " + shellQuote(path_) + " - 2>/dev/null");
+        const std::string n = std::to_string(page);
+        return runProgram({"pdftotext", "-layout", "-f", n, "-l", n, path_, "-"}).out;
     }
 
     // The texts pdftohtml marks bold on a page.
     std::vector<std::string> boldTexts(int page) const {
-        std::string xml = capture("pdftohtml -xml -i -stdout -q -f " + std::to_string(page) +
-                                  " -l " + std::to_string(page) + " " + shellQuote(path_));
+        const std::string n = std::to_string(page);
+        std::string xml =
+            runProgram({"pdftohtml", "-xml", "-i", "-stdout", "-q", "-f", n, "-l", n, path_}).out;
         std::vector<std::string> out;
         std::regex bold("<b>([^<]*)</b>");
         for (std::sregex_iterator it(xml.begin(), xml.end(), bold), end; it != end; ++it)
@@ -146,9 +123,10 @@ public:
         }
     };
     Image render(int page, int dpi) const {
+        const std::string n = std::to_string(page);
         std::string pgm =
-            capture("pdftoppm -gray -r " + std::to_string(dpi) + " -f " + std::to_string(page) +
-                    " -l " + std::to_string(page) + " " + shellQuote(path_) + " 2>/dev/null");
+            runProgram({"pdftoppm", "-gray", "-r", std::to_string(dpi), "-f", n, "-l", n, path_})
+                .out;
         Image image;
         int maxValue = 0, consumed = 0;
         if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &image.width, &image.height, &maxValue,

@@ -6,39 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sys/wait.h>
+#include <string>
+#include <vector>
 
 using namespace iwtest;
 
 namespace {
 
-struct CliRun {
-    int status;
-    std::string output; // standard output and error
-};
-
-CliRun cli(const std::string& args) {
-    int raw = 0;
-    std::string out =
-        capture(shellQuote(std::getenv("IONWRIGHT_CLI")) + " " + args + " 2>&1", &raw);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
-}
+using Words = std::vector<std::string>;
 
 std::string home(const std::string& name) {
-    std::string dir = std::string(std::getenv("IONWRIGHT_HOME")) + "/cli";
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name;
+    return scratch().path(name);
 }
 
 std::string writeText(const std::string& name, const std::string& text) {
-    std::string path = home(name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    return scratch().write(name, text);
 }
 
 #define REQUIRE_POPPLER()                                                                          \
-    if (!haveTool("pdfinfo") || !haveTool("pdftotext"))                                            \
+    if (!haveProgram("pdfinfo") || !haveProgram("pdftotext"))                                      \
     GTEST_SKIP() << "poppler-utils not installed"
 
 } // namespace
@@ -47,11 +33,11 @@ TEST(PrintCommand, TextFileToPdfWithOptionsAndFormFeeds) {
     REQUIRE_POPPLER();
     std::string text = writeText("notes.txt", "\fone\r\nkey\tvalue\ftwo\n\f\nthree\n");
     std::string out = home("notes.pdf");
-    CliRun r = cli("print " + shellQuote(text) + " --pdf " + shellQuote(out) +
-                   " --title Notes --header 'Lab 4' --header Second --tabs 1,2.5"
-                   " --margins 1,0.5,0.5,0.5 --point-size 12");
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("printed 3 pages"), std::string::npos) << r.output;
+    ToolResult r =
+        runTool({"print", text, "--pdf", out, "--title", "Notes", "--header", "Lab 4", "--header",
+                 "Second", "--tabs", "1,2.5", "--margins", "1,0.5,0.5,0.5", "--point-size", "12"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.text().find("printed 3 pages"), std::string::npos) << r.text();
     PdfProbe pdf(out);
     ASSERT_EQ(pdf.pages(), 3) << "a leading form feed adds no page; two others break";
     EXPECT_EQ(pdf.find("one")->page, 1);
@@ -64,8 +50,8 @@ TEST(PrintCommand, TextFileToPdfWithOptionsAndFormFeeds) {
     EXPECT_FALSE(pdf.find("\r"));
 
     // Without --header the file's name heads each page.
-    CliRun plain = cli("print " + shellQuote(text) + " --pdf " + shellQuote(out));
-    ASSERT_EQ(plain.status, 0) << plain.output;
+    ToolResult plain = runTool({"print", text, "--pdf", out});
+    ASSERT_EQ(plain.status, 0) << plain.err;
     EXPECT_NE(PdfProbe(out).layout(1).find("notes.txt"), std::string::npos);
 }
 
@@ -73,56 +59,55 @@ TEST(PrintCommand, RefusesBadOptionsAndReportsFailures) {
     std::string text = writeText("bad.txt", "x\n");
     std::string out = home("bad.pdf");
     struct Case {
-        std::string args;
+        Words words;
         int status;
         const char* says;
     } cases[] = {
-        {"print " + text + " --pdf " + out + " --printer q", 2, "exclude"},
-        {"print " + text + " --pdf " + out + " --tabs 1,,2", 2, "--tabs"},
-        {"print " + text + " --pdf " + out + " --tabs -1", 2, "--tabs"},
-        {"print " + text + " --pdf " + out + " --margins 1,1,1", 2, "--margins"},
-        {"print " + text + " --pdf " + out + " --point-size 0", 2, "--point-size"},
-        {"print " + text + " --pdf " + out + " --point-size 12pt", 2, "--point-size"},
-        {"print --pdf " + out, 2, "usage"},
-        {"print " + home("missing.txt") + " --pdf " + out, 1, "cannot be read"},
-        {"print " + text + " --pdf /nonexistent-dir/x.pdf", 1, "/nonexistent-dir/x.pdf"},
-        {"method print " + text + " --pdf " + out, 1, "not a readable method"},
-        {"method print " + text + " --pdf " + out + " --point-size 100", 2, "--point-size"},
-        {"print " + text + " --pdf ''", 2, "--pdf"},
+        {{"print", text, "--pdf", out, "--printer", "q"}, 2, "exclude"},
+        {{"print", text, "--pdf", out, "--tabs", "1,,2"}, 2, "--tabs"},
+        {{"print", text, "--pdf", out, "--tabs", "-1"}, 2, "--tabs"},
+        {{"print", text, "--pdf", out, "--margins", "1,1,1"}, 2, "--margins"},
+        {{"print", text, "--pdf", out, "--point-size", "0"}, 2, "--point-size"},
+        {{"print", text, "--pdf", out, "--point-size", "12pt"}, 2, "--point-size"},
+        {{"print", "--pdf", out}, 2, "usage"},
+        {{"print", home("missing.txt"), "--pdf", out}, 1, "cannot be read"},
+        {{"print", text, "--pdf", "/nonexistent-dir/x.pdf"}, 1, "/nonexistent-dir/x.pdf"},
+        {{"method", "print", text, "--pdf", out}, 1, "not a readable method"},
+        {{"method", "print", text, "--pdf", out, "--point-size", "100"}, 2, "--point-size"},
+        {{"print", text, "--pdf", ""}, 2, "--pdf"},
     };
     for (const auto& c : cases) {
-        CliRun r = cli(c.args);
-        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
-        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+        ToolResult r = runTool(c.words);
+        EXPECT_EQ(r.status, c.status) << joined(c.words) << "\n" << r.text();
+        EXPECT_NE(r.text().find(c.says), std::string::npos) << joined(c.words) << "\n" << r.text();
     }
     EXPECT_FALSE(std::filesystem::exists(out)) << "nothing written by a refused command";
 
-    CliRun unreachable = cli("print " + text + " --printer nosuch");
-    EXPECT_EQ(unreachable.status, 1) << unreachable.output;
-    EXPECT_NE(unreachable.output.find("nosuch"), std::string::npos) << unreachable.output;
+    ToolResult unreachable = runTool({"print", text, "--printer", "nosuch"});
+    EXPECT_EQ(unreachable.status, 1) << unreachable.text();
+    EXPECT_NE(unreachable.text().find("nosuch"), std::string::npos) << unreachable.text();
 }
 
 TEST(PrintCommand, NoDefaultPrinterSaysSo) {
     std::string text = writeText("nodefault.txt", "x\n");
-    std::string env = "env -u IONWRIGHT_PRINTER -u LPDEST -u PRINTER CUPS_SERVER=/nonexistent.sock "
-                      "HOME=" +
-                      shellQuote(std::getenv("IONWRIGHT_HOME")) + " ";
-    int raw = 0;
-    std::string out = capture(env + shellQuote(std::getenv("IONWRIGHT_CLI")) + " print " +
-                                  shellQuote(text) + " 2>&1",
-                              &raw);
-    EXPECT_EQ(WEXITSTATUS(raw), 1) << out;
-    EXPECT_NE(out.find("nothing printed"), std::string::npos) << out;
+    RunOptions noPrinter;
+    for (const char* name : {"IONWRIGHT_PRINTER", "LPDEST", "PRINTER"})
+        noPrinter.env[name] = std::nullopt;
+    noPrinter.env["CUPS_SERVER"] = "/nonexistent.sock";
+    noPrinter.env["HOME"] = std::getenv("IONWRIGHT_HOME");
+    ToolResult r = runTool({"print", text}, noPrinter);
+    EXPECT_EQ(r.status, 1) << r.text();
+    EXPECT_NE(r.text().find("nothing printed"), std::string::npos) << r.text();
 }
 
 TEST(PrintCommand, MethodReportToPdf) {
     REQUIRE_POPPLER();
     std::string method = home("report.exp");
-    CliRun made = cli("method new " + shellQuote(method) + " --functions 2");
-    ASSERT_EQ(made.status, 0) << made.output;
+    ToolResult made = runTool({"method", "new", method, "--functions", "2"});
+    ASSERT_EQ(made.status, 0) << made.text();
     std::string out = home("report.pdf");
-    CliRun r = cli("method print " + shellQuote(method) + " --pdf " + shellQuote(out));
-    ASSERT_EQ(r.status, 0) << r.output;
+    ToolResult r = runTool({"method", "print", method, "--pdf", out});
+    ASSERT_EQ(r.status, 0) << r.text();
     PdfProbe pdf(out);
     ASSERT_EQ(pdf.pages(), 3) << "the experiment page and one page per function";
     EXPECT_NE(pdf.layout(1).find("MS Method Report"), std::string::npos);
@@ -145,19 +130,19 @@ TEST(PrintCommand, PrintsAndListsThroughCups) {
     CupsSandbox cups({{"iwtext", "A4", 300, true, true}, {"iwother", "Letter", 600, true, false}});
     if (!cups.running())
         GTEST_SKIP() << "no private CUPS scheduler: " << cups.why();
-    CliRun list = cli("printers");
-    ASSERT_EQ(list.status, 0) << list.output;
-    EXPECT_NE(list.output.find("* iwtext"), std::string::npos) << list.output;
-    EXPECT_NE(list.output.find("  iwother"), std::string::npos) << list.output;
-    EXPECT_NE(list.output.find("default: printer iwtext (A4, 300 dpi)"), std::string::npos)
-        << list.output;
+    ToolResult list = runTool({"printers"});
+    ASSERT_EQ(list.status, 0) << list.text();
+    EXPECT_NE(list.text().find("* iwtext"), std::string::npos) << list.text();
+    EXPECT_NE(list.text().find("  iwother"), std::string::npos) << list.text();
+    EXPECT_NE(list.text().find("default: printer iwtext (A4, 300 dpi)"), std::string::npos)
+        << list.text();
 
     std::string text = writeText("queued.txt", "through the queue\n");
-    CliRun r = cli("print " + shellQuote(text) + " --printer iwother");
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("to printer iwother (job "), std::string::npos) << r.output;
+    ToolResult r = runTool({"print", text, "--printer", "iwother"});
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_NE(r.text().find("to printer iwother (job "), std::string::npos) << r.text();
     ASSERT_FALSE(cups.waitForOutput("iwother").empty()) << cups.log();
-    if (haveTool("pdftotext")) {
+    if (haveProgram("pdftotext")) {
         PdfProbe pdf(cups.outputPath("iwother"));
         EXPECT_TRUE(pdf.find("queue"));
         EXPECT_NEAR(pdf.width(), 612, 1.0);

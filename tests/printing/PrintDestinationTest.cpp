@@ -1,6 +1,7 @@
 // Destinations: the paper of PDF files, the IONWRIGHT_PRINTER setting, and CUPS queues on a
 // private scheduler (defaults, media, resolution, listing, jobs sent and refused).
 #include "CupsSandbox.h"
+#include "common/Scratch.h"
 
 #include <ionwright/printing/PrintDestination.h>
 #include <ionwright/printing/PrintDialog.h>
@@ -17,28 +18,6 @@ using namespace ionwright;
 
 namespace {
 
-// Sets or clears environment variables for one scope.
-class EnvGuard {
-public:
-    void set(const char* name, const char* value) {
-        if (!saved_.count(name)) {
-            const char* old = std::getenv(name);
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvGuard() {
-        for (auto& [name, value] : saved_)
-            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
-
 const char* const kPaperVars[] = {"IONWRIGHT_PAPER", "LC_ALL",   "LC_PAPER", "LANG",
                                   "PAPERSIZE",       "PAPERCONF"};
 
@@ -49,14 +28,11 @@ const std::string kPdf = "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n
                          "trailer<</Root 1 0 R>>\n%%EOF\n";
 
 std::string writeFile(const std::string& name, const std::string& bytes) {
-    std::string path = std::string(std::getenv("IONWRIGHT_HOME")) + "/" + name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    return iwtest::scratch().write(name, bytes);
 }
 
 // Builds an en_US locale (Letter paper) under the test's home when the system has none.
-std::string letterLocale(EnvGuard& env) {
+std::string letterLocale(iwtest::ScopedEnv& env) {
     for (const char* name : {"en_US.UTF-8", "en_US.utf8"})
         if (locale_t l = newlocale(LC_PAPER_MASK, name, locale_t(0))) {
             freelocale(l);
@@ -73,9 +49,9 @@ std::string letterLocale(EnvGuard& env) {
 } // namespace
 
 TEST(PaperForFiles, SettingThenLocaleThenSystemThenA4) {
-    EnvGuard env;
+    iwtest::ScopedEnv env;
     for (const char* v : kPaperVars)
-        env.set(v, nullptr);
+        env.unset(v);
     std::string conf = writeFile("papersize", "# system paper\nletter\n");
 
     struct Case {
@@ -94,7 +70,7 @@ TEST(PaperForFiles, SettingThenLocaleThenSystemThenA4) {
         {"C locale is no choice", {{"LANG", "C"}, {"PAPERCONF", conf.c_str()}}, "Letter"},
     };
     for (const auto& c : cases) {
-        EnvGuard scope;
+        iwtest::ScopedEnv scope;
         for (auto& [k, v] : c.vars)
             scope.set(k, v);
         EXPECT_EQ(paperForFiles().name, c.expected) << c.what;
@@ -102,7 +78,7 @@ TEST(PaperForFiles, SettingThenLocaleThenSystemThenA4) {
 
     std::string us = letterLocale(env);
     {
-        EnvGuard scope;
+        iwtest::ScopedEnv scope;
         scope.set("LC_PAPER", us.c_str());
         scope.set("PAPERCONF", "/nonexistent");
         PaperSize p = paperForFiles();
@@ -116,7 +92,7 @@ TEST(PaperForFiles, SettingThenLocaleThenSystemThenA4) {
 }
 
 TEST(PrintDestination, PdfSettingAndMissingPrinter) {
-    EnvGuard env;
+    iwtest::ScopedEnv env;
     env.set("IONWRIGHT_PAPER", "letter");
     env.set("IONWRIGHT_PRINTER", "pdf:/tmp/out.pdf");
     PrintDestination d;
@@ -135,8 +111,8 @@ TEST(PrintDestination, PdfSettingAndMissingPrinter) {
 }
 
 TEST(PrintDestination, CupsUnreachableIsReported) {
-    EnvGuard env;
-    env.set("IONWRIGHT_PRINTER", nullptr);
+    iwtest::ScopedEnv env;
+    env.unset("IONWRIGHT_PRINTER");
     env.set("CUPS_SERVER", "/nonexistent/cups.sock");
     env.set("HOME", std::getenv("IONWRIGHT_HOME"));
     resetPrintServer();
@@ -149,13 +125,13 @@ TEST(PrintDestination, CupsUnreachableIsReported) {
     EXPECT_EQ(d.kind, PrintDestination::Kind::None);
     EXPECT_EQ(submitPdfJob("any", writeFile("job.pdf", kPdf), "t", why), 0);
     EXPECT_FALSE(why.empty());
-    env.set("CUPS_SERVER", nullptr);
+    env.unset("CUPS_SERVER");
     resetPrintServer();
 }
 
 TEST(PrintDestination, PrivateScheduler) {
-    EnvGuard env;
-    env.set("IONWRIGHT_PRINTER", nullptr);
+    iwtest::ScopedEnv env;
+    env.unset("IONWRIGHT_PRINTER");
     env.set("IONWRIGHT_PAPER", "a4");
     iwtest::CupsSandbox cups({{"iwa4", "A4", 300, true, true},
                               {"iwletter", "Letter", 600, true, false},
@@ -196,7 +172,7 @@ TEST(PrintDestination, PrivateScheduler) {
     EXPECT_NE(why.find("nosuch"), std::string::npos) << why;
 
     // The default print dialog takes the default destination and answers OK.
-    env.set("IONWRIGHT_PRINTER", nullptr);
+    env.unset("IONWRIGHT_PRINTER");
     PrintDialogAnswer answer = showPrintDialog({nullptr, 0x14000C, "doc"});
     EXPECT_EQ(answer.result, IDOK);
     EXPECT_EQ(answer.destination.name, "iwa4");

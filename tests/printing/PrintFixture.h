@@ -1,11 +1,11 @@
 #pragma once
-// Prints a report through CDXPrinting to a PDF file of the test's home, with the print dialog
-// answered by a presenter, and exposes the class's protected parts for checks.
+// Prints a report through CDXPrinting to a PDF file of the test's scratch folder, with the print
+// dialog answered by a presenter, and exposes the class's protected parts for checks.
+#include "common/Scratch.h"
+
 #include <ionwright/printing/DXPrinting.h>
 #include <ionwright/printing/PrintDialog.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,12 +42,6 @@ private:
     ionwright::PrintDialogPresenter previous_;
 };
 
-inline std::string homePath(const std::string& name) {
-    std::string dir = std::string(std::getenv("IONWRIGHT_HOME")) + "/printed";
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name;
-}
-
 struct Report {
     std::vector<std::string> lines;
     std::vector<unsigned> flags; // empty: no flag array
@@ -58,11 +52,11 @@ struct Report {
     int pointSize = 10;
 };
 
-// The A4 PDF destination of a file in the test's home.
+// The A4 PDF destination of a file in the test's scratch folder.
 inline ionwright::PrintDestination a4File(const std::string& name) {
     ionwright::PrintDestination d;
     d.kind = ionwright::PrintDestination::Kind::PdfFile;
-    d.path = homePath(name);
+    d.path = scratch().path(name);
     ionwright::paperByName("a4", d.paper);
     return d;
 }
@@ -93,7 +87,7 @@ inline std::string printToPdf(const Report& r, const std::string& name,
     CString doc("Report");
     if (p.Initialise(doc, 0, nullptr) != 1)
         return {};
-    return printReport(p, r) == 1 ? homePath(name) : std::string();
+    return printReport(p, r) == 1 ? scratch().path(name) : std::string();
 }
 
 } // namespace iwtest

@@ -30,9 +30,8 @@ std::vector<std::string> spooled() {
 } // namespace
 
 TEST(PrinterJob, ReportsReachCupsQueues) {
-    const char* oldPrinter = std::getenv("IONWRIGHT_PRINTER");
-    std::string saved = oldPrinter ? oldPrinter : "";
-    unsetenv("IONWRIGHT_PRINTER");
+    ScopedEnv env;
+    env.unset("IONWRIGHT_PRINTER");
     CupsSandbox cups({{"iwa4", "A4", 300, true, true},
                       {"iwletter", "Letter", 600, true, false},
                       {"iwclosed", "A4", 300, false, false}});
@@ -93,14 +92,14 @@ TEST(PrinterJob, ReportsReachCupsQueues) {
         std::vector<std::string> traced;
         ionwright::setGlobalTraceLevel(2);
         ionwright::setTraceSink([&](const std::string& line) { traced.push_back(line); });
-        setenv("IONWRIGHT_PRINTER", "iwclosed", 1);
+        env.set("IONWRIGHT_PRINTER", "iwclosed");
         PrintingProbe p;
         CString doc("Refused report");
         ASSERT_EQ(p.Initialise(doc, 1, nullptr), 1);
         Report r;
         r.lines = {"kept"};
         EXPECT_EQ(printReport(p, r), 1);
-        unsetenv("IONWRIGHT_PRINTER");
+        env.unset("IONWRIGHT_PRINTER");
         ionwright::setTraceSink(nullptr);
         ionwright::setGlobalTraceLevel(0);
         EXPECT_NE(std::string(p.GetJobError()).find("refused"), std::string::npos)
@@ -119,6 +118,4 @@ TEST(PrinterJob, ReportsReachCupsQueues) {
         PdfProbe pdf(kept[0]);
         EXPECT_TRUE(pdf.find("kept"));
     }
-    if (oldPrinter)
-        setenv("IONWRIGHT_PRINTER", saved.c_str(), 1);
 }

@@ -1,45 +1,25 @@
 // The command-line tool, run as separate processes as a user would.
+#include "common/Scratch.h"
+#include "common/ToolRunner.h"
+
 #include <ionwright/outside/shm/AcquisitionInterfaceShare.h>
 #include <ionwright/outside/shm/StatusShare.h>
 #include <ionwright/outside/shm/detail/SharedMemory.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <functional>
-#include <poll.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-};
-
-CliRun cli(const std::string& args) {
-    std::string cmd = std::string(std::getenv("IONWRIGHT_CLI")) + " " + args + " 2>&1";
-    CliRun r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        r.out.append(buf, n);
-    int s = pclose(p);
-    r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-    return r;
-}
+using iwtest::runTool;
+using iwtest::ToolResult;
 
 class CliTest : public ::testing::Test {
 protected:
@@ -53,52 +33,54 @@ protected:
 
 TEST_F(CliTest, StatusItemSetByOneProcessIsReadByAnother) {
     struct Case {
-        const char* set;
+        std::vector<std::string> set; // the item is the third word
         const char* get;
     } cases[] = {
-        {"status set 83 /data/lists", "/data/lists\n"},
-        {"status set 28 5", "5\n"},
-        {"status set 1 2.5", "2.5\n"},
-        {"status set 1 2.5 --int", ""}, // not an integer
-        {"status set 30 7 --string", "7\n"},
+        {{"status", "set", "83", "/data/lists"}, "/data/lists\n"},
+        {{"status", "set", "28", "5"}, "5\n"},
+        {{"status", "set", "1", "2.5"}, "2.5\n"},
+        {{"status", "set", "1", "2.5", "--int"}, ""}, // not an integer
+        {{"status", "set", "30", "7", "--string"}, "7\n"},
     };
     for (const auto& c : cases) {
-        CliRun set = cli(c.set);
+        ToolResult set = runTool(c.set);
         if (*c.get == 0) {
-            EXPECT_EQ(set.status, 2) << c.set;
+            EXPECT_EQ(set.status, 2) << c.set[2];
             continue;
         }
-        EXPECT_EQ(set.status, 0) << c.set << ": " << set.out;
-        std::string item = std::string(c.set).substr(11, 2);
-        CliRun get = cli("status get " + item);
-        EXPECT_EQ(get.status, 0) << get.out;
-        EXPECT_EQ(get.out, c.get) << c.set;
+        EXPECT_EQ(set.status, 0) << c.set[2] << ": " << set.err;
+        ToolResult get = runTool({"status", "get", c.set[2]});
+        EXPECT_EQ(get.status, 0) << get.err;
+        EXPECT_EQ(get.out, c.get) << c.set[2];
+        EXPECT_EQ(get.err, "") << c.set[2];
     }
     EXPECT_EQ(ionwright::statusItemKind(30), ionwright::StatusKind::Text);
-    CliRun unset = cli("status get 200");
+    ToolResult unset = runTool({"status", "get", "200"});
     EXPECT_EQ(unset.status, 1);
-    EXPECT_NE(unset.out.find("not set"), std::string::npos);
-    EXPECT_EQ(cli("status get 256").status, 2);
-    EXPECT_EQ(cli("status get x").status, 2);
+    EXPECT_NE(unset.err.find("not set"), std::string::npos);
+    EXPECT_EQ(runTool({"status", "get", "256"}).status, 2);
+    EXPECT_EQ(runTool({"status", "get", "x"}).status, 2);
 }
 
 TEST_F(CliTest, ServerLookups) {
-    CliRun port = cli("services port PRM_MGR_T");
+    ToolResult port = runTool({"services", "port", "PRM_MGR_T"});
     EXPECT_EQ(port.status, 0);
     EXPECT_EQ(port.out, "4108\n");
-    CliRun none = cli("services port VAC_CTLR");
+    EXPECT_EQ(port.err, "");
+    ToolResult none = runTool({"services", "port", "VAC_CTLR"});
     EXPECT_EQ(none.status, 1);
     EXPECT_NE(none.out.find("Could not find port number (Server Name = VAC_CTLR )"),
-              std::string::npos);
-    CliRun host = cli("services host ACQM_H");
+              std::string::npos)
+        << none.out;
+    ToolResult host = runTool({"services", "host", "ACQM_H"});
     EXPECT_EQ(host.status, 0);
     EXPECT_FALSE(host.out.empty());
-    EXPECT_EQ(cli("services host INST_MON").status, 1); // no target name set
-    EXPECT_EQ(cli("services port").status, 2);
+    EXPECT_EQ(runTool({"services", "host", "INST_MON"}).status, 1); // no target name set
+    EXPECT_EQ(runTool({"services", "port"}).status, 2);
 }
 
 TEST_F(CliTest, ShareDumpShowsThePublishedScan) {
-    CliRun empty = cli("share dump");
+    ToolResult empty = runTool({"share", "dump"});
     EXPECT_EQ(empty.status, 0);
     EXPECT_NE(empty.out.find("scan available: no"), std::string::npos);
     ionwright::AcquisitionPublisher pub;
@@ -110,7 +92,7 @@ TEST_F(CliTest, ShareDumpShowsThePublishedScan) {
     ASSERT_EQ(pub.PublishScan(rec, 3, 50, 1500, arrays, {}), 1);
     int mode = 1;
     CAcquisitionInterfaceShare::SetDataArea(63, &mode, 4);
-    CliRun dump = cli("share dump");
+    ToolResult dump = runTool({"share", "dump"});
     EXPECT_EQ(dump.status, 0);
     for (const char* line : {"time: 12.500 s", "function: 2", "data points: 3",
                              "mass range: 50 to 1500", "area 63 (multiple ion mode): 1"})
@@ -124,51 +106,12 @@ TEST_F(CliTest, SimulateSurvivesItsBlockBeingCut) {
     const std::string example = std::string(std::getenv("IONWRIGHT_SOURCE_DIR")) +
                                 "/examples/simulated-instrument/instrument.ini";
     const std::string block = ionwright::shm::objectName("rio", "Ionwright Demo");
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], 1);
-        dup2(out[1], 2);
-        close(out[0]);
-        const char* cli = std::getenv("IONWRIGHT_CLI");
-        // Runs until it is told to stop; the limit only bounds a test that fails.
-        execl(cli, cli, "simulate", "--instrument", example.c_str(), "--seconds", "60", nullptr);
-        _exit(127);
-    }
-    close(out[1]);
-    struct Reap {
-        pid_t pid;
-        int fd;
-        ~Reap() {
-            if (pid > 0) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
-            close(fd);
-        }
-    } reap{child, out[0]};
-    std::string text;
-    bool closed = false;
-    // Reads what the simulator says until `seen` holds or the pipe closes; a loaded machine
-    // may take seconds to start or schedule it.
-    auto readUntil = [&](const std::function<bool()>& seen) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!seen() && !closed && std::chrono::steady_clock::now() < until) {
-            pollfd p{out[0], POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
-            char buf[4096];
-            ssize_t n = read(out[0], buf, sizeof buf);
-            if (n > 0)
-                text.append(buf, size_t(n));
-            else
-                closed = true;
-        }
-        return seen();
-    };
-    // The block is whole and in use once the simulator says it runs.
-    ASSERT_TRUE(readUntil([&] { return text.find("simulating \"") != std::string::npos; })) << text;
+    // Runs until it is told to stop; the limit only bounds a test that fails.
+    iwtest::Process sim;
+    ASSERT_TRUE(sim.startTool({"simulate", "--instrument", example, "--seconds", "60"}));
+    // The block is whole and in use once the simulator says it runs; a loaded machine may take
+    // seconds to start or schedule it.
+    ASSERT_TRUE(sim.waitForOutput("simulating \"", 20000)) << sim.out() << sim.err();
     int fd = shm_open(block.c_str(), O_RDWR, 0);
     ASSERT_GE(fd, 0) << block;
     struct stat st {};
@@ -176,41 +119,39 @@ TEST_F(CliTest, SimulateSurvivesItsBlockBeingCut) {
     EXPECT_GT(st.st_size, 0);
     EXPECT_EQ(ftruncate(fd, 0), 0);
     close(fd);
-    EXPECT_TRUE(readUntil([&] { return text.find("is replaced") != std::string::npos; })) << text;
-    ASSERT_EQ(kill(child, SIGTERM), 0);
-    readUntil([] { return false; }); // to the end of its output
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    reap.pid = 0;
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << text;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
-    EXPECT_NE(text.find("writes recorded"), std::string::npos) << text;
+    EXPECT_TRUE(
+        sim.waitFor([&] { return sim.err().find("is replaced") != std::string::npos; }, 20000))
+        << sim.err();
+    ASSERT_TRUE(sim.signal(SIGTERM));
+    int status = -1;
+    ASSERT_TRUE(sim.wait(20000, status)) << "it did not end when told to";
+    ASSERT_LT(status, 128) << "ended by signal " << status - 128 << "\n" << sim.err();
+    EXPECT_EQ(status, 0) << sim.err();
+    EXPECT_NE(sim.out().find("writes recorded"), std::string::npos) << sim.out();
     ionwright::shm::unlinkObject(block);
 }
 
 TEST_F(CliTest, SimulateRunsAndRefusesBadDefinitions) {
     std::string example = std::string(std::getenv("IONWRIGHT_SOURCE_DIR")) +
                           "/examples/simulated-instrument/instrument.ini";
-    CliRun run = cli("simulate --instrument " + example + " --seconds 0.3");
-    EXPECT_EQ(run.status, 0) << run.out;
+    auto simulate = [](const std::string& instrument, const char* seconds) {
+        return runTool({"simulate", "--instrument", instrument, "--seconds", seconds});
+    };
+    ToolResult run = simulate(example, "0.3");
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("simulating \"Ionwright Demo\""), std::string::npos);
     EXPECT_NE(run.out.find("readback MCP_VOLTAGE_READBACK"), std::string::npos);
-    CliRun missing = cli("simulate --instrument /nonexistent.ini --seconds 0");
+    ToolResult missing = simulate("/nonexistent.ini", "0");
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.out.find("cannot open"), std::string::npos);
-    EXPECT_EQ(cli("simulate --instrument " + example + " --seconds -1").status, 2);
+    EXPECT_NE(missing.err.find("cannot open"), std::string::npos);
+    EXPECT_EQ(simulate(example, "-1").status, 2);
     // A folder, and a definition without one property, are no instrument to run.
-    const std::string home = std::getenv("IONWRIGHT_HOME");
-    std::filesystem::create_directories(home);
-    CliRun folder = cli("simulate --instrument '" + home + "' --seconds 0");
-    EXPECT_EQ(folder.status, 1) << folder.out;
-    EXPECT_NE(folder.out.find("is a folder"), std::string::npos) << folder.out;
-    const std::string empty = home + "/no-properties.ini";
-    if (FILE* f = std::fopen(empty.c_str(), "w")) {
-        std::fputs("[instrument]\nname = Hollow\n", f);
-        std::fclose(f);
-    }
-    CliRun none = cli("simulate --instrument '" + empty + "' --seconds 0");
-    EXPECT_EQ(none.status, 1) << none.out;
-    EXPECT_NE(none.out.find("defines no properties"), std::string::npos) << none.out;
+    iwtest::Scratch scratch;
+    ToolResult folder = simulate(scratch.dir(), "0");
+    EXPECT_EQ(folder.status, 1) << folder.err;
+    EXPECT_NE(folder.err.find("is a folder"), std::string::npos) << folder.err;
+    const std::string empty = scratch.write("no-properties.ini", "[instrument]\nname = Hollow\n");
+    ToolResult none = simulate(empty, "0");
+    EXPECT_EQ(none.status, 1) << none.err;
+    EXPECT_NE(none.err.find("defines no properties"), std::string::npos) << none.err;
 }

@@ -1,4 +1,5 @@
 #include "TuneTestSupport.h"
+#include "common/Scratch.h"
 
 #include <ionwright/outside/controls/EditCtl.h>
 #include <ionwright/outside/controls/SliderCtl.h>
@@ -54,11 +55,9 @@ END
 
 void loadScript() {
     static const bool loaded = [] {
-        const std::string dir = std::string(std::getenv("IONWRIGHT_HOME")) + "/tab-rc";
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir + "/tabs.rc") << kScript;
         std::string error;
-        const bool ok = ionwright::loadResourceScript(dir + "/tabs.rc", &error);
+        const bool ok =
+            ionwright::loadResourceScript(iwtest::scratch().write("tabs.rc", kScript), &error);
         EXPECT_TRUE(ok) << error;
         return ok;
     }();

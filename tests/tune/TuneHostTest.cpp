@@ -1,6 +1,8 @@
 // The example tune host end to end: its window on the simulated instrument, what the user's
 // changes write, what the readbacks show, the dialogs its buttons open and its pictures.
 #include "TuneTestSupport.h"
+#include "common/Scratch.h"
+#include "common/ToolRunner.h"
 
 #include <HostPages.h>
 #include <HostTuneView.h>
@@ -185,7 +187,7 @@ TEST_F(TuneHostTest, ItsButtonsOpenTheTuneDialogs) {
 
 TEST_F(TuneHostTest, RendersEveryTabAndDialog) {
     host.advance(1.0);
-    const std::string dir = std::string(std::getenv("IONWRIGHT_HOME")) + "/pictures";
+    const std::string dir = iwtest::scratch().path("pictures");
     std::vector<std::string> written;
     std::string error;
     ASSERT_TRUE(host.renderAll(dir, written, error)) << error;
@@ -201,29 +203,26 @@ TEST_F(TuneHostTest, RendersEveryTabAndDialog) {
 }
 
 TEST(TuneCommand, WritesPicturesAndRefusesBadArguments) {
-    const std::string cli = std::getenv("IONWRIGHT_CLI");
-    const std::string dir = std::string(std::getenv("IONWRIGHT_HOME")) + "/cli-pictures";
-    auto run = [&](const std::string& args, std::string* out = nullptr,
-                   const std::string& env = "") {
-        FILE* p = popen((env + " " + cli + " tune " + args + " 2>&1").c_str(), "r");
-        std::string text;
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, p))
-            text.append(buffer, n);
-        const int status = pclose(p);
-        if (out)
-            *out = text;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    iwtest::Scratch scratch;
+    const std::string dir = scratch.path("cli-pictures");
+    auto tune = [](std::vector<std::string> words, const iwtest::RunOptions& options = {}) {
+        words.insert(words.begin(), "tune");
+        return iwtest::runTool(words, options);
     };
-    std::string out;
-    ASSERT_EQ(run("--png " + dir + " --seconds 1", &out), 0) << out;
-    EXPECT_NE(out.find(dir + "/tab-4-vacuum.png"), std::string::npos) << out;
+    iwtest::ToolResult r = tune({"--png", dir, "--seconds", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(dir + "/tab-4-vacuum.png"), std::string::npos) << r.out;
     EXPECT_TRUE(std::filesystem::exists(dir + "/dialog-mcp-conditioning-running.png"));
-    EXPECT_EQ(run("--seconds soon --png " + dir), 2);
-    EXPECT_EQ(run("--frobnicate"), 2);
-    EXPECT_EQ(run("--png " + dir + " --instrument /no/such/instrument.ini", &out), 1);
-    EXPECT_NE(out.find("instrument.ini"), std::string::npos) << out;
+    EXPECT_EQ(tune({"--seconds", "soon", "--png", dir}).status, 2);
+    EXPECT_EQ(tune({"--frobnicate"}).status, 2);
+    r = tune({"--png", dir, "--instrument", "/no/such/instrument.ini"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("instrument.ini"), std::string::npos) << r.err;
     // Live without a display says so.
-    EXPECT_EQ(run("--seconds 1", &out, "env -u DISPLAY IONWRIGHT_WINDOWS=headless"), 1);
-    EXPECT_NE(out.find("no display"), std::string::npos) << out;
+    iwtest::RunOptions noDisplay;
+    noDisplay.env["DISPLAY"] = std::nullopt;
+    noDisplay.env["IONWRIGHT_WINDOWS"] = "headless";
+    r = tune({"--seconds", "1"}, noDisplay);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
 }

@@ -1,5 +1,6 @@
 #include "TraceCapture.h"
 #include "TuneTestSupport.h"
+#include "common/Scratch.h"
 
 #include <ionwright/instrument/ParameterModes.h>
 #include <ionwright/outside/controls/BitRegisterCtrl.h>
@@ -93,11 +94,9 @@ id = 10
 
 void loadScript() {
     static const bool loaded = [] {
-        const std::string dir = std::string(std::getenv("IONWRIGHT_HOME")) + "/page-rc";
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir + "/page.rc") << kScript;
         std::string error;
-        const bool ok = ionwright::loadResourceScript(dir + "/page.rc", &error);
+        const bool ok =
+            ionwright::loadResourceScript(iwtest::scratch().write("page.rc", kScript), &error);
         EXPECT_TRUE(ok) << error;
         return ok;
     }();
@@ -449,8 +448,7 @@ TEST_F(TunePageTest, BoardStatusesColourTheRegisteredRegisters) {
     auto* other = dynamic_cast<CBitRegisterCtrl*>(page.GetDlgItem(42531));
     bits->ShowWindow(SW_HIDE);
     const COLORREF untouched = other->GetStateColour(0, 1);
-    const std::string path = std::string(std::getenv("IONWRIGHT_HOME")) + "/board.xml";
-    std::ofstream(path) << R"(<Board>
+    const std::string path = iwtest::scratch().write("board.xml", R"(<Board>
   <BitLamp bit="0" state="1" colour="red" tooltip="no register yet"/>
   <BitRegister status="BOARD_STATUS">
     <BitLamp bit="0" state="1" colour="bright_green" tooltip="Locked"/>
@@ -460,7 +458,7 @@ TEST_F(TunePageTest, BoardStatusesColourTheRegisteredRegisters) {
     <BitLamp bit="1" state="7" colour="red" tooltip="bad state"/>
   </BitRegister>
   <BitRegister status="UNKNOWN"><BitLamp bit="0" state="1" colour="blue"/></BitRegister>
-</Board>)";
+</Board>)");
     TraceCapture trace;
     page.ReadXMLBoardStatuses(path.c_str());
     EXPECT_EQ(bits->GetStateColour(0, 1), RGB(0, 255, 0));

@@ -2,12 +2,15 @@
 // temperature into the source page's edit box with real XTest key events and presses Enter,
 // then reads the new setting, and the readback following it, from the simulated instrument
 // that the tool shares with this process.
-#include "XvfbSession.h"
 #include "common/StoreFixture.h"
+#include "common/XvfbSession.h"
 
 #include <ionwright/outside/property/PropertyDirectory.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -31,16 +34,13 @@ double waitFor(RIOPropertyTag* handle, const std::function<bool(double)>& done, 
 } // namespace
 
 TEST_F(TuneXvfbTest, TypingATemperatureSetsItOnTheInstrument) {
-    XvfbSession x;
-    std::string why;
-    if (!x.start(why))
-        GTEST_SKIP() << why;
+    iwtest::XvfbSession x;
+    IWTEST_START_XVFB_OR_SKIP(x);
     const std::string example = sourceDir() + "/examples/simulated-instrument/instrument.ini";
-    const char* cli = std::getenv("IONWRIGHT_CLI");
-    ASSERT_TRUE(x.run(
-        {cli && *cli ? cli : IW_TEST_CLI, "tune", "--instrument", example, "--seconds", "60"}));
+    iwtest::Process tool;
+    ASSERT_TRUE(tool.startTool({"tune", "--instrument", example, "--seconds", "60"}, x.live()));
     std::string line;
-    ASSERT_TRUE(x.readLine("edit 43001:", line, 20000)) << "the window did not come up";
+    ASSERT_TRUE(tool.readLine("edit 43001:", line, 20000)) << "the window did not come up";
     int left = 0, top = 0, right = 0, bottom = 0;
     ASSERT_EQ(std::sscanf(line.c_str(), "edit 43001: %d %d %d %d", &left, &top, &right, &bottom), 4)
         << line;

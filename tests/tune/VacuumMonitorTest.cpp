@@ -1,6 +1,8 @@
 // The vacuum monitor on the simulated instrument: the grid of dials, their values and
 // messages, the trip-levels button and dialog, size handling, and a picture of the monitor.
 #include "common/ControlsTestSupport.h"
+#include "common/Scratch.h"
+#include "common/ToolRunner.h"
 
 #include <ionwright/outside/controls/DialCtl.h>
 #include <ionwright/outside/controls/SliderCtl.h>
@@ -301,8 +303,7 @@ TEST_F(VacuumMonitorTest, PictureShowsTheSimulatorsValues) {
     ctl.RioCommandPropertyWriteRemote(tag("PENNING_ENABLE_COMMAND"));
     ASSERT_TRUE(open());
     run(5.0);
-    std::string png = std::string(std::getenv("IONWRIGHT_HOME")) + "/vacuum-monitor.png";
-    std::filesystem::create_directories(std::getenv("IONWRIGHT_HOME"));
+    std::string png = iwtest::scratch().path("vacuum-monitor.png");
     std::string error;
     ASSERT_TRUE(renderWindow(frameHwnd, png.c_str(), &error)) << error;
     int w = 0, h = 0;
@@ -337,27 +338,26 @@ TEST_F(VacuumMonitorTest, PictureShowsTheSimulatorsValues) {
 }
 
 TEST(VacuumCommand, DrawsTheMonitorAndRefusesBadInput) {
-    const char* cli = std::getenv("IONWRIGHT_CLI");
-    std::string tool = cli && *cli ? cli : IW_TEST_CLI;
-    std::string home = std::getenv("IONWRIGHT_HOME");
-    std::filesystem::create_directories(home);
-    std::string png = home + "/cli-monitor.png";
-    std::string base = tool + " vacuum --instrument " + sourceDir() +
-                       "/examples/simulated-instrument/instrument.ini --resources " + sourceDir() +
-                       "/examples/vacuum-monitor/vacuum-monitor.rc";
-    auto status = [](const std::string& command) {
-        int rc = std::system((command + " >/dev/null 2>&1").c_str());
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    iwtest::Scratch scratch;
+    std::string png = scratch.path("cli-monitor.png");
+    // The tool's vacuum command on the example instrument and resources.
+    auto status = [](const std::vector<std::string>& words) {
+        std::vector<std::string> all{
+            "vacuum", "--instrument", sourceDir() + "/examples/simulated-instrument/instrument.ini",
+            "--resources", sourceDir() + "/examples/vacuum-monitor/vacuum-monitor.rc"};
+        all.insert(all.end(), words.begin(), words.end());
+        return iwtest::runTool(all).status;
     };
-    ASSERT_EQ(status(base + " --png " + png + " --seconds 1 --trip-levels"), 0);
-    for (const std::string& file : {png, home + "/cli-monitor-trip-levels.png"}) {
+    ASSERT_EQ(status({"--png", png, "--seconds", "1", "--trip-levels"}), 0);
+    for (const std::string& file : {png, scratch.path("cli-monitor-trip-levels.png")}) {
         std::ifstream f(file, std::ios::binary);
         char magic[8] = {};
         f.read(magic, 8);
         EXPECT_EQ(std::string(magic + 1, 3), "PNG") << file;
     }
-    EXPECT_EQ(status(base + " --seconds -1 --png " + png), 2);
-    EXPECT_EQ(status(base + " --png " + png + " extra"), 2);
-    EXPECT_EQ(status(tool + " vacuum --instrument /nonexistent.ini --png " + png), 1);
-    EXPECT_EQ(status(base + " --png /nonexistent-folder/monitor.png"), 1);
+    EXPECT_EQ(status({"--seconds", "-1", "--png", png}), 2);
+    EXPECT_EQ(status({"--png", png, "extra"}), 2);
+    EXPECT_EQ(iwtest::runTool({"vacuum", "--instrument", "/nonexistent.ini", "--png", png}).status,
+              1);
+    EXPECT_EQ(status({"--png", "/nonexistent-folder/monitor.png"}), 1);
 }

@@ -1,4 +1,5 @@
 #include "TraceCapture.h"
+#include "common/Scratch.h"
 
 #include <ionwright/tune/XMLNodeReader.h>
 
@@ -32,10 +33,7 @@ struct Recorder {
 };
 
 std::string writeFile(const std::string& name, const std::string& text) {
-    const std::string path = std::string(std::getenv("IONWRIGHT_HOME")) + "/" + name;
-    std::filesystem::create_directories(std::getenv("IONWRIGHT_HOME"));
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    return iwtest::scratch().write(name, text);
 }
 
 } // namespace

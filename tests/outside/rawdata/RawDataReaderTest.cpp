@@ -1,3 +1,5 @@
+#include "common/Scratch.h"
+
 #include <ionwright/outside/rawdata/GenDataFile.h>
 #include <ionwright/outside/rawdata/RawDataReader.h>
 #include <ionwright/outside/rawdata/detail/RawLayout.h>
@@ -7,26 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string freshFolder(const std::string& name) {
-    const char* home = std::getenv("IONWRIGHT_HOME");
-    fs::path p = fs::path(home ? home : fs::temp_directory_path().string()) / "readtest" / name;
-    fs::remove_all(p);
-    fs::create_directories(p.parent_path());
-    return p.string();
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void spit(const fs::path& p, const std::string& s) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -70,10 +56,10 @@ Walk walk(const std::string& dir) {
 
 TEST(RawDataReader, ATornLastScanIsDroppedAndReported) {
     // Cut the file at several points inside the last record, as a crash during its write would.
-    std::string dir = freshFolder("torn.raw");
+    std::string dir = iwtest::scratch().path("torn.raw");
     size_t record = writeRun(dir);
     fs::path scans = fs::path(dir) / "scans.bin";
-    std::string whole = slurp(scans);
+    std::string whole = iwtest::readFile(scans);
     ASSERT_EQ(whole.size(), ionwright::raw::FileHeaderBytes + 3 * record);
     for (size_t cut : {size_t(1), size_t(4), size_t(9), record / 2, record - 1}) {
         spit(scans, whole.substr(0, whole.size() - cut));
@@ -93,10 +79,10 @@ TEST(RawDataReader, ATornLastScanIsDroppedAndReported) {
 }
 
 TEST(RawDataReader, DamageBeforeTheLastScanIsAnError) {
-    std::string dir = freshFolder("damaged.raw");
+    std::string dir = iwtest::scratch().path("damaged.raw");
     size_t record = writeRun(dir);
     fs::path scans = fs::path(dir) / "scans.bin";
-    const std::string whole = slurp(scans);
+    const std::string whole = iwtest::readFile(scans);
     const size_t second = ionwright::raw::FileHeaderBytes + record;
 
     struct Case {
@@ -126,10 +112,10 @@ TEST(RawDataReader, DamageBeforeTheLastScanIsAnError) {
 
 TEST(RawDataReader, ARecordWhoseSizesDisagreeWithItsCountsIsRejected) {
     // A well-formed record (good checksum) that claims more points than its areas hold.
-    std::string dir = freshFolder("sizes.raw");
+    std::string dir = iwtest::scratch().path("sizes.raw");
     writeRun(dir);
     fs::path scans = fs::path(dir) / "scans.bin";
-    std::string s = slurp(scans).substr(0, ionwright::raw::FileHeaderBytes);
+    std::string s = iwtest::readFile(scans).substr(0, ionwright::raw::FileHeaderBytes);
 
     std::vector<unsigned char> rec;
     ionwright::raw::Encoder e(rec);
@@ -156,7 +142,7 @@ TEST(RawDataReader, ARecordWhoseSizesDisagreeWithItsCountsIsRejected) {
 }
 
 TEST(RawDataReader, DescriptionFilesAreChecked) {
-    std::string dir = freshFolder("desc.raw");
+    std::string dir = iwtest::scratch().path("desc.raw");
     writeRun(dir);
     EXPECT_TRUE(walk(dir).ok);
 
@@ -174,11 +160,11 @@ TEST(RawDataReader, DescriptionFilesAreChecked) {
     EXPECT_FALSE(w.ok);
     EXPECT_NE(w.error.find("header.txt"), std::string::npos);
 
-    EXPECT_FALSE(walk(freshFolder("missing.raw")).ok);
+    EXPECT_FALSE(walk(iwtest::scratch().path("missing.raw")).ok);
 }
 
 TEST(RawDataReader, HeaderValuesAreFoundByKey) {
-    std::string dir = freshFolder("values.raw");
+    std::string dir = iwtest::scratch().path("values.raw");
     {
         CGenDataFile w(dir.c_str());
         w.SetSampleID("S-12");

@@ -1,3 +1,5 @@
+#include "common/Scratch.h"
+
 #include <ionwright/outside/rawdata/GenDataFile.h>
 #include <ionwright/outside/rawdata/RawDataReader.h>
 
@@ -9,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,21 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string freshFolder(const std::string& name) {
-    const char* home = std::getenv("IONWRIGHT_HOME");
-    fs::path p = fs::path(home ? home : fs::temp_directory_path().string()) / "rawtest" / name;
-    fs::remove_all(p);
-    fs::create_directories(p.parent_path());
-    return p.string();
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 struct ScanData {
     std::vector<double> masses;
@@ -78,7 +64,7 @@ std::vector<ionwright::RawScan> readScans(ionwright::RawDataReader& r) {
 } // namespace
 
 TEST(RawDataWriter, HeaderLinesFollowTheFormatsInOrderWithCrLf) {
-    std::string dir = freshFolder("header.raw");
+    std::string dir = iwtest::scratch().path("header.raw");
     CGenDataFile w;
     ASSERT_EQ(w.Open(dir.c_str()), CGenDataFile::Success) << w.GetLastErrorText();
     w.SetJobCode("J1");
@@ -92,7 +78,7 @@ TEST(RawDataWriter, HeaderLinesFollowTheFormatsInOrderWithCrLf) {
     w.SetCalibrationFile("cal\r\nfile");
     ASSERT_EQ(w.Close(), CGenDataFile::Success);
 
-    std::string text = slurp(fs::path(dir) / "header.txt");
+    std::string text = iwtest::readFile(fs::path(dir) / "header.txt");
     // Every line ends in CR LF and no bare LF is left.
     size_t lf = 0, crlf = 0;
     for (size_t i = 0; i < text.size(); ++i)
@@ -153,7 +139,7 @@ TEST(RawDataWriter, HeaderLinesFollowTheFormatsInOrderWithCrLf) {
 }
 
 TEST(RawDataWriter, FunctionsAndScansReadBack) {
-    std::string dir = freshFolder("scans.raw");
+    std::string dir = iwtest::scratch().path("scans.raw");
     CGenDataFile w(dir.c_str());
     ASSERT_TRUE(w.IsOpen()) << w.GetLastErrorText();
     CGenDataFileFunction f;
@@ -224,7 +210,7 @@ TEST(RawDataWriter, FunctionsAndScansReadBack) {
 }
 
 TEST(RawDataWriter, RefusesBadScansAndKeepsWhatWasStored) {
-    std::string dir = freshFolder("bad.raw");
+    std::string dir = iwtest::scratch().path("bad.raw");
     CGenDataFile w(dir.c_str());
     ASSERT_TRUE(w.IsOpen());
     ScanData a = makeScan(3, 1, 10.0);
@@ -250,7 +236,7 @@ TEST(RawDataWriter, RefusesBadScansAndKeepsWhatWasStored) {
 }
 
 TEST(RawDataWriter, LeavesAnExistingRunAloneUnlessToldToReplaceIt) {
-    std::string dir = freshFolder("exists.raw");
+    std::string dir = iwtest::scratch().path("exists.raw");
     {
         CGenDataFile w(dir.c_str());
         ASSERT_TRUE(w.IsOpen());
@@ -268,7 +254,7 @@ TEST(RawDataWriter, LeavesAnExistingRunAloneUnlessToldToReplaceIt) {
     ASSERT_TRUE(r.open(dir));
     EXPECT_EQ(readScans(r).size(), 0u);
 
-    std::string file = freshFolder("plain.raw");
+    std::string file = iwtest::scratch().path("plain.raw");
     std::ofstream(file) << "x";
     EXPECT_EQ(again.Open(file.c_str(), true), CGenDataFile::ErrorExists);
 }
@@ -276,7 +262,7 @@ TEST(RawDataWriter, LeavesAnExistingRunAloneUnlessToldToReplaceIt) {
 // A run that replaces another is written beside it and takes its place only when it is closed
 // complete; one whose process died half way is cleared away by the next replacement.
 TEST(RawDataWriter, ReplacingARunKeepsTheEarlierOneUntilTheNewOneIsClosed) {
-    std::string dir = freshFolder("replace.raw");
+    std::string dir = iwtest::scratch().path("replace.raw");
     const fs::path parent = fs::path(dir).parent_path();
     auto beside = [&] {
         int n = 0;
@@ -325,7 +311,7 @@ TEST(RawDataWriter, ReplacingARunKeepsTheEarlierOneUntilTheNewOneIsClosed) {
 
 TEST(RawDataWriter, AnOpenRunIsReadableBeforeItIsClosed) {
     // What a crash leaves behind: the description of the run and every scan appended so far.
-    std::string dir = freshFolder("open.raw");
+    std::string dir = iwtest::scratch().path("open.raw");
     CGenDataFile w(dir.c_str());
     CGenDataFileFunction f;
     w.AddFunction(f);
@@ -344,7 +330,7 @@ TEST(RawDataWriter, AnOpenRunIsReadableBeforeItIsClosed) {
 }
 
 TEST(RawDataWriter, AnalogScansReadBack) {
-    std::string dir = freshFolder("analog.raw");
+    std::string dir = iwtest::scratch().path("analog.raw");
     CGenDataFile w(dir.c_str());
     w.SetAnalogSample(2);
     w.SetAnalogOffset(3, -0.5);
@@ -388,7 +374,7 @@ TEST(RawDataWriter, AnalogScansReadBack) {
 TEST(RawDataWriter, AFailedAppendLeavesNoTornRecordBeforeLaterScans) {
     // The disk fills in the middle of a scan and frees up again: the scans stored after it must
     // still read, so the part of the failed record that reached the file has to go.
-    std::string dir = freshFolder("full.raw");
+    std::string dir = iwtest::scratch().path("full.raw");
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -430,7 +416,7 @@ TEST(RawDataWriter, AFailedAppendLeavesNoTornRecordBeforeLaterScans) {
 
 TEST(RawDataWriter, HeaderNumbersIgnoreTheHostLocale) {
     // Desktop hosts usually run in the user's locale; the file must read the same everywhere.
-    std::string dir = freshFolder("locale.raw");
+    std::string dir = iwtest::scratch().path("locale.raw");
     {
         iwtest::DecimalCommaLocale comma;
         if (!comma.active())
@@ -443,7 +429,7 @@ TEST(RawDataWriter, HeaderNumbersIgnoreTheHostLocale) {
         ASSERT_EQ(w.Close(), CGenDataFile::Success);
     }
 
-    std::string text = slurp(fs::path(dir) / "header.txt");
+    std::string text = iwtest::readFile(fs::path(dir) / "header.txt");
     EXPECT_NE(text.find("$$ Solvent Delay: 1.500000\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("$$ Analog Channel 1 Offset: 0.250\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("$$ Cal StdDev Function 2: -0.500000\r\n"), std::string::npos) << text;
@@ -452,7 +438,7 @@ TEST(RawDataWriter, HeaderNumbersIgnoreTheHostLocale) {
 TEST(RawDataWriter, AnOpenThatCannotWriteTheDescriptionLeavesTheWriterClosed) {
     // The header cannot be written (its temporary is taken by a folder): the open fails, the
     // writer says it is not open, and the folder is not left looking like a run.
-    std::string dir = freshFolder("nodesc.raw");
+    std::string dir = iwtest::scratch().path("nodesc.raw");
     fs::create_directories(fs::path(dir) / "header.txt.tmp");
     CGenDataFile w(dir.c_str());
     EXPECT_FALSE(w.IsOpen());

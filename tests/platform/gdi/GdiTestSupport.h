@@ -1,19 +1,10 @@
 #pragma once
-// Small helpers of the drawing tests: a scratch folder and the bounds of what was drawn.
-#include <ionwright/platform/Paths.h>
+// Small helpers of the drawing tests: the bounds of what was drawn, and colours counted.
 #include <ionwright/platform/gdi/ImageDC.h>
 
-#include <filesystem>
-#include <string>
+#include <algorithm>
 
 namespace gditest {
-
-inline std::filesystem::path scratch(const std::string& name) {
-    const auto dir = std::filesystem::path(ionwright::homeDir()) / "gdi" / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // The smallest rectangle holding every pixel that differs from background (empty if none).
 inline CRect inkBounds(const CDC& dc, const CRect& area, COLORREF background = RGB(255, 255, 255)) {

@@ -1,5 +1,7 @@
 // Page contexts: PDF, PostScript and PNG pages, read back with the tools a user has.
 #include "GdiTestSupport.h"
+#include "common/Scratch.h"
+#include "common/ToolRunner.h"
 
 #include <ionwright/platform/gdi/ImageDC.h>
 #include <ionwright/platform/gdi/PageDC.h>
@@ -7,9 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <sys/resource.h>
 
 namespace fs = std::filesystem;
@@ -19,28 +20,9 @@ using ionwright::PageSetup;
 
 namespace {
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
-bool haveTool(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+// What the program writes on its standard output.
+std::string run(const std::vector<std::string>& argv) {
+    return iwtest::runProgram(argv).out;
 }
 
 // Three pages, each with its number and a rule one inch down.
@@ -120,9 +102,10 @@ TEST(PageDC, DeviceCapsDescribeThePaperAtItsResolution) {
 }
 
 TEST(PageDC, PdfHasItsPagesTextAndSize) {
-    if (!haveTool("pdfinfo") || !haveTool("pdftotext"))
+    if (!iwtest::haveProgram("pdfinfo") || !iwtest::haveProgram("pdftotext"))
         GTEST_SKIP() << "poppler-utils missing";
-    const fs::path dir = gditest::scratch("pdf");
+    iwtest::Scratch scratch;
+    const fs::path dir = scratch.dir();
     const fs::path out = dir / "report.pdf";
     auto dc = ionwright::createPageDC(PageKind::Pdf, out.string(), 595.2756, 841.8898, 600);
     ASSERT_GT(dc->StartDoc("Tune report"), 0);
@@ -132,17 +115,18 @@ TEST(PageDC, PdfHasItsPagesTextAndSize) {
     EXPECT_EQ(dc->pageCount(), 3);
     EXPECT_EQ(dc->files(), std::vector<std::string>{out.string()});
     EXPECT_EQ(filesIn(dir), std::vector<fs::path>{"report.pdf"});
-    const std::string info = run("pdfinfo '" + out.string() + "'");
+    const std::string info = run({"pdfinfo", out.string()});
     EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
     EXPECT_NE(info.find("Title:           Tune report"), std::string::npos) << info;
     EXPECT_NE(info.find("595.276 x 841.89 pts"), std::string::npos) << info;
-    const std::string text = run("pdftotext '" + out.string() + "' -");
+    const std::string text = run({"pdftotext", out.string(), "-"});
     for (int p = 1; p <= 3; ++p)
         EXPECT_NE(text.find("Page " + std::to_string(p) + " of 3"), std::string::npos) << text;
     // Rendered at 72 dpi, the rule drawn one inch down is on row 72 and the text above it.
-    if (!haveTool("pdftoppm"))
+    if (!iwtest::haveProgram("pdftoppm"))
         return;
-    run("pdftoppm -r 72 -f 1 -l 1 -png '" + out.string() + "' '" + (dir / "page").string() + "'");
+    run({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-png", out.string(),
+         (dir / "page").string()});
     auto png = ionwright::ImageDC::FromPng((dir / "page-1.png").string());
     ASSERT_TRUE(png);
     EXPECT_LT(png->GetPixel(300, 72), RGB(128, 128, 128));
@@ -154,7 +138,8 @@ TEST(PageDC, PdfHasItsPagesTextAndSize) {
 }
 
 TEST(PageDC, PostScriptHasItsPages) {
-    const fs::path dir = gditest::scratch("ps");
+    iwtest::Scratch scratch;
+    const fs::path dir = scratch.dir();
     PageSetup setup;
     setup.kind = PageKind::PostScript;
     setup.path = (dir / "out.ps").string();
@@ -166,14 +151,15 @@ TEST(PageDC, PostScriptHasItsPages) {
     ASSERT_GT(dc.StartDoc(&di), 0);
     writeReport(dc, 2);
     ASSERT_GT(dc.EndDoc(), 0) << dc.lastError();
-    const std::string ps = slurp(dir / "out.ps");
+    const std::string ps = iwtest::readFile(dir / "out.ps");
     EXPECT_EQ(ps.rfind("%!PS-Adobe", 0), 0u);
     EXPECT_NE(ps.find("%%Pages: 2"), std::string::npos);
     EXPECT_NE(ps.find("%%Title: Two pages"), std::string::npos);
 }
 
 TEST(PageDC, PngPagesAreOneFileEach) {
-    const fs::path dir = gditest::scratch("png");
+    iwtest::Scratch scratch;
+    const fs::path dir = scratch.dir();
     for (const char* pattern : {"sheet.png", "sheet%03d.png"}) {
         PageSetup setup;
         setup.kind = PageKind::Png;
@@ -213,7 +199,8 @@ TEST(PageDC, PngPagesAreOneFileEach) {
 }
 
 TEST(PageDC, AbortLeavesNothingAndTheOldFileWhole) {
-    const fs::path dir = gditest::scratch("abort");
+    iwtest::Scratch scratch;
+    const fs::path dir = scratch.dir();
     for (PageKind kind : {PageKind::Pdf, PageKind::PostScript, PageKind::Png}) {
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -224,7 +211,7 @@ TEST(PageDC, AbortLeavesNothingAndTheOldFileWhole) {
         ASSERT_GT(dc->StartPage(), 0);
         EXPECT_GT(dc->AbortDoc(), 0);
         EXPECT_EQ(filesIn(dir), std::vector<fs::path>{"out.pdf"});
-        EXPECT_EQ(slurp(dir / "out.pdf"), "old");
+        EXPECT_EQ(iwtest::readFile(dir / "out.pdf"), "old");
         EXPECT_EQ(dc->EndDoc(), SP_ERROR);
     }
     // A context destroyed in the middle of a job aborts it.
@@ -238,7 +225,8 @@ TEST(PageDC, AbortLeavesNothingAndTheOldFileWhole) {
 }
 
 TEST(PageDC, CallsOutOfOrderAreRefused) {
-    const fs::path dir = gditest::scratch("order");
+    iwtest::Scratch scratch;
+    const fs::path dir = scratch.dir();
     auto dc = ionwright::createPageDC(PageKind::Pdf, (dir / "o.pdf").string(), 200, 200, 72);
     EXPECT_EQ(dc->StartPage(), SP_ERROR);
     EXPECT_EQ(dc->EndPage(), SP_ERROR);
@@ -277,7 +265,8 @@ TEST(PageDC, CallsOutOfOrderAreRefused) {
 }
 
 TEST(PageDC, AFailedWriteIsReportedAndKeepsTheOldFile) {
-    const fs::path dir = gditest::scratch("full");
+    iwtest::Scratch scratch;
+    const fs::path dir = scratch.dir();
     std::ofstream(dir / "out.pdf") << "old";
     // The child may write no more than a few kilobytes, as on a full disk.
     auto writeTooMuch = [&] {
@@ -292,6 +281,6 @@ TEST(PageDC, AFailedWriteIsReportedAndKeepsTheOldFile) {
         std::_Exit(r == SP_ERROR && !dc->lastError().empty() ? 0 : 3);
     };
     EXPECT_EXIT(writeTooMuch(), ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(slurp(dir / "out.pdf"), "old");
+    EXPECT_EQ(iwtest::readFile(dir / "out.pdf"), "old");
     EXPECT_EQ(filesIn(dir), std::vector<fs::path>{"out.pdf"});
 }

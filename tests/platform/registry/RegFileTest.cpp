@@ -19,22 +19,14 @@ using ionwright::detail::Hive;
 
 class RegFile : public iwtest::RegistrySandbox {
 protected:
-    // Moves to an empty store of its own, as a second machine would be.
+    // Moves to an empty store of its own, as a second machine would be (in the test's scratch
+    // folder, which goes with the test).
     void freshStore() {
         std::string next = dir() + "-second";
         std::filesystem::remove_all(next);
         ::setenv("IONWRIGHT_REGISTRY_DIR", next.c_str(), 1);
         ionwright::resetRegistryStore();
-        extra_.push_back(next);
     }
-    void TearDown() override {
-        for (const auto& d : extra_)
-            std::filesystem::remove_all(d);
-        RegistrySandbox::TearDown();
-    }
-
-private:
-    std::vector<std::string> extra_;
 };
 
 void set(HKEY root, const char* path, const char* name, DWORD type, const std::string& data) {

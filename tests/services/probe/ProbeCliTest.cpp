@@ -1,6 +1,7 @@
 // ionwright probe-server and ionwright probe watch, run as the built tool.
 #include "common/EventTestSupport.h"
 #include "common/RegistrySandbox.h"
+#include "common/ToolRunner.h"
 
 #include <ionwright/definitions/ApplicationData.h>
 #include <ionwright/outside/events/EventService.h>
@@ -8,10 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -30,54 +29,13 @@ protected:
     }
 };
 
-// The tool started in the background, its output going to a file.
-struct Background {
-    explicit Background(const std::vector<std::string>& words) {
-        out = std::filesystem::temp_directory_path() /
-              ("iw-probe-" + std::to_string(::getpid()) + ".out");
-        const char* cli = std::getenv("IONWRIGHT_CLI");
-        fflush(nullptr);
-        pid = ::fork();
-        if (pid == 0) {
-            int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-            std::vector<char*> argv{const_cast<char*>(cli)};
-            for (const auto& w : words)
-                argv.push_back(const_cast<char*>(w.c_str()));
-            argv.push_back(nullptr);
-            ::execv(cli, argv.data());
-            ::_exit(127);
-        }
-    }
-    int wait() {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::string output() const {
-        std::ifstream in(out);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    ~Background() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            wait();
-        }
-        std::filesystem::remove(out);
-    }
-    pid_t pid = -1;
-    std::filesystem::path out;
-};
-
 } // namespace
 
 TEST_F(ProbeCliTest, ServerRegistersItselfServesAndPutsTheSettingsBack) {
     ASSERT_EQ(writeMachineSetting("TARGET_NAME_1", "tofbox"), 0);
-    Background server({"probe-server", "--port", "0", "--period", "20", "--seconds", "30"});
+    iwtest::Process server;
+    ASSERT_TRUE(
+        server.startTool({"probe-server", "--port", "0", "--period", "20", "--seconds", "30"}));
     ASSERT_TRUE(iwtest::waitUntil([] { return !machine("PRM_MGR_T_PORT").empty(); }));
     EXPECT_EQ(machine("TARGET_NAME_1"), "127.0.0.1");
     const int port = std::atoi(machine("PRM_MGR_T_PORT").c_str());
@@ -105,9 +63,11 @@ TEST_F(ProbeCliTest, ServerRegistersItselfServesAndPutsTheSettingsBack) {
     EXPECT_EQ(got.nFlags & ionwright::kProbeInserted, ionwright::kProbeInserted);
     clientDisconnectFromEvntCntxt(ctx);
 
-    ::kill(server.pid, SIGTERM);
-    EXPECT_EQ(server.wait(), 0) << server.output();
-    const std::string out = server.output();
+    server.signal(SIGTERM);
+    int status = -1;
+    EXPECT_TRUE(server.wait(30000, status));
+    const std::string out = server.out() + server.err();
+    EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("registered as PRM_MGR_T"), std::string::npos) << out;
     EXPECT_NE(out.find("1 registrations"), std::string::npos) << out;
     EXPECT_EQ(machine("TARGET_NAME_1"), "tofbox");

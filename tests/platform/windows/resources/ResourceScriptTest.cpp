@@ -1,5 +1,7 @@
 // Resource scripts: the statements and the styles they imply, the preprocessor forms scripts
 // use, resources passed over, refusals with file and line, and the lookup they join.
+#include "common/Scratch.h"
+
 #include <ionwright/platform/CString.h>
 #include <ionwright/platform/Geometry.h>
 #include <ionwright/platform/Paths.h>
@@ -36,17 +38,6 @@ std::string parseError(const std::string& text, const std::string& name = "bad.r
     std::string error;
     EXPECT_FALSE(ionwright::parseResourceScriptText(text, name, s, &error)) << text;
     return error;
-}
-
-fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::path(ionwright::homeDir()) / "rc" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-void write(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
 }
 
 std::string dialogWith(const std::string& controls) {
@@ -188,17 +179,18 @@ END
 }
 
 TEST(ResourceScript, PreprocessorFormsOfScripts) {
-    const fs::path dir = scratch("pp");
-    write(dir / "resource.h",
-          "// ids\r\n#define IDD_MAIN 200\r\n#define IDC_BASE 1000\r\n"
-          "#define IDC_FIRST (IDC_BASE + 1)\r\n#define IDC_SECOND IDC_FIRST+1\r\n"
-          "#define CAPTION_TEXT \"From the header\"\r\n"
-          "#define MAKE_ID(n) (IDC_BASE + (n) * 10)\r\n"
-          "typedef struct { int x; } NotForTheResourceCompiler;\r\n");
+    iwtest::Scratch scratch;
+    const fs::path dir = scratch.dir();
+    iwtest::writeFile(dir / "resource.h",
+                      "// ids\r\n#define IDD_MAIN 200\r\n#define IDC_BASE 1000\r\n"
+                      "#define IDC_FIRST (IDC_BASE + 1)\r\n#define IDC_SECOND IDC_FIRST+1\r\n"
+                      "#define CAPTION_TEXT \"From the header\"\r\n"
+                      "#define MAKE_ID(n) (IDC_BASE + (n) * 10)\r\n"
+                      "typedef struct { int x; } NotForTheResourceCompiler;\r\n");
     fs::create_directories(dir / "sub");
-    write(dir / "sub" / "more.h", "#define IDC_MORE 1500\n");
+    iwtest::writeFile(dir / "sub" / "more.h", "#define IDC_MORE 1500\n");
     // Names as a Windows editor writes them: another case, backslashes.
-    write(dir / "main.rc", R"(#include "Resource.h"
+    iwtest::writeFile(dir / "main.rc", R"(#include "Resource.h"
 #include "Sub\MORE.h"
 #include <windows.h>
 #include "afxres.h"
@@ -364,9 +356,10 @@ TEST(ResourceScript, MalformedScriptsAreRefusedWithTheirLine) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << "\n -> " << error;
     }
     // A fault in an included header is reported in the header.
-    const fs::path dir = scratch("badinclude");
-    write(dir / "ids.h", "#define A 1\n#if\n");
-    write(dir / "main.rc", "#include \"ids.h\"\n");
+    iwtest::Scratch scratch;
+    const fs::path dir = scratch.dir();
+    iwtest::writeFile(dir / "ids.h", "#define A 1\n#if\n");
+    iwtest::writeFile(dir / "main.rc", "#include \"ids.h\"\n");
     ResourceScript s;
     std::string error;
     EXPECT_FALSE(ionwright::parseResourceScript((dir / "main.rc").string(), s, &error));
@@ -397,17 +390,19 @@ TEST(ResourceScript, FilesInUtf16AndCrLfReadAsText) {
 
 TEST(ResourceScript, LoadedScriptsJoinTheLookup) {
     ionwright::unloadResourceScripts();
-    const fs::path dir = scratch("load");
-    write(dir / "ids.h", "#define IDD_FIRST 900\n#define IDS_HELLO 61900\n");
-    write(dir / "first.rc",
-          "#include \"ids.h\"\nIDD_FIRST DIALOG 0,0,10,10\nCAPTION \"First\"\n"
-          "BEGIN\nEND\nSTRINGTABLE\nBEGIN\n IDS_HELLO \"Hello from the script\"\nEND\n");
-    write(dir / "second.rc", "900 DIALOG 0,0,10,10\nCAPTION \"Second\"\nBEGIN\nEND\n"
-                             "901 DIALOG 0,0,10,10\nBEGIN\nEND\n");
+    iwtest::Scratch scratch;
+    const fs::path dir = scratch.dir();
+    iwtest::writeFile(dir / "ids.h", "#define IDD_FIRST 900\n#define IDS_HELLO 61900\n");
+    iwtest::writeFile(
+        dir / "first.rc",
+        "#include \"ids.h\"\nIDD_FIRST DIALOG 0,0,10,10\nCAPTION \"First\"\n"
+        "BEGIN\nEND\nSTRINGTABLE\nBEGIN\n IDS_HELLO \"Hello from the script\"\nEND\n");
+    iwtest::writeFile(dir / "second.rc", "900 DIALOG 0,0,10,10\nCAPTION \"Second\"\nBEGIN\nEND\n"
+                                         "901 DIALOG 0,0,10,10\nBEGIN\nEND\n");
     // Broken after a good dialog and a string: none of it is used.
-    write(dir / "broken.rc",
-          "950 DIALOG 0,0,10,10\nBEGIN\nEND\nSTRINGTABLE\nBEGIN\n 61950 \"x\"\nEND\n"
-          "951 DIALOG 0,0,10,10\nBEGIN\n LTEXT \"a\", NOPE, 0,0,1,1\nEND\n");
+    iwtest::writeFile(dir / "broken.rc",
+                      "950 DIALOG 0,0,10,10\nBEGIN\nEND\nSTRINGTABLE\nBEGIN\n 61950 \"x\"\nEND\n"
+                      "951 DIALOG 0,0,10,10\nBEGIN\n LTEXT \"a\", NOPE, 0,0,1,1\nEND\n");
     std::string error;
     EXPECT_FALSE(ionwright::loadResourceScript((dir / "broken.rc").string(), &error));
     EXPECT_EQ(error, (dir / "broken.rc").string() + ":10: undefined symbol 'NOPE'");
@@ -432,7 +427,8 @@ TEST(ResourceScript, LoadedScriptsJoinTheLookup) {
     EXPECT_STREQ(text, "Hello from the script");
 
     // Loading a script again replaces what it gave; what was handed out stays readable.
-    write(dir / "first.rc", "900 DIALOG 0,0,10,10\nCAPTION \"First again\"\nBEGIN\nEND\n");
+    iwtest::writeFile(dir / "first.rc",
+                      "900 DIALOG 0,0,10,10\nCAPTION \"First again\"\nBEGIN\nEND\n");
     ASSERT_TRUE(ionwright::loadResourceScript((dir / "first.rc").string(), &error)) << error;
     EXPECT_EQ(ionwright::findDialogTemplate(900u)->caption, "First again");
     EXPECT_EQ(first->caption, "First");
@@ -442,10 +438,11 @@ TEST(ResourceScript, LoadedScriptsJoinTheLookup) {
 }
 
 TEST(ResourceScript, ScriptsNamedInTheEnvironmentLoadOnTheFirstLookup) {
-    const fs::path dir = scratch("env");
-    write(dir / "a.rc", "STRINGTABLE BEGIN 61800 \"From the environment\" END\n");
-    write(dir / "b.rc", "800 DIALOG 0,0,10,10 BEGIN END\n");
-    write(dir / "bad.rc", "801 DIALOG 0,0,10,10 BEGIN\n");
+    iwtest::Scratch scratch;
+    const fs::path dir = scratch.dir();
+    iwtest::writeFile(dir / "a.rc", "STRINGTABLE BEGIN 61800 \"From the environment\" END\n");
+    iwtest::writeFile(dir / "b.rc", "800 DIALOG 0,0,10,10 BEGIN END\n");
+    iwtest::writeFile(dir / "bad.rc", "801 DIALOG 0,0,10,10 BEGIN\n");
     const std::string list =
         (dir / "a.rc").string() + ":" + (dir / "bad.rc").string() + "::" + (dir / "b.rc").string();
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -1,11 +1,11 @@
 // Frames, views and documents: a form view made by its frame from a creation context, its
 // layout with a status bar, initial update and activation, command routing, closing; pages.
-#include "WindowsTestSupport.h"
+#include "common/WindowsTestSupport.h"
 
+#include <ionwright/platform/windows/core/Pump.h>
 #include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/platform/windows/framework/FormView.h>
 #include <ionwright/platform/windows/framework/PropertyPage.h>
-#include <ionwright/platform/windows/core/Pump.h>
 #include <ionwright/platform/windows/resources/ResourceScript.h>
 
 #include <gtest/gtest.h>
@@ -65,7 +65,8 @@ class Views : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
-        ASSERT_TRUE(ionwright::loadResourceScript(iwtest::writeFile("views.rc", kScript), &error))
+        ASSERT_TRUE(
+            ionwright::loadResourceScript(iwtest::scratch().write("views.rc", kScript), &error))
             << error;
     }
 };

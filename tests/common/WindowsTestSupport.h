@@ -1,13 +1,10 @@
 #pragma once
 // Shared by the window tests: a parent window that records the commands and notifications its
-// controls send, and resource scripts written into a temporary folder.
+// controls send; resource scripts go into the test's scratch folder.
+#include "common/Scratch.h"
+
 #include <ionwright/platform/windows/framework/Window.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace iwtest {
@@ -44,19 +41,5 @@ public:
         return n;
     }
 };
-
-inline std::filesystem::path tempDir() {
-    const char* home = std::getenv("IONWRIGHT_HOME"); // each test process has its own
-    auto d =
-        std::filesystem::path(home ? home : "/tmp") / ("windows-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-}
-
-inline std::string writeFile(const std::string& name, const std::string& text) {
-    auto p = tempDir() / name;
-    std::ofstream(p) << text;
-    return p.string();
-}
 
 } // namespace iwtest

@@ -1,13 +1,13 @@
 // Dialogs on resource-script templates: modal loops ended by the user, data exchange both ways,
 // validation messages and the focus they leave, the dialog manager's keys.
-#include "WindowsTestSupport.h"
+#include "common/WindowsTestSupport.h"
 
 #include <ionwright/platform/MessageBox.h>
+#include <ionwright/platform/windows/core/Input.h>
+#include <ionwright/platform/windows/core/Pump.h>
 #include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/platform/windows/framework/Dialog.h>
 #include <ionwright/platform/windows/framework/FileDialog.h>
-#include <ionwright/platform/windows/core/Input.h>
-#include <ionwright/platform/windows/core/Pump.h>
 #include <ionwright/platform/windows/resources/ResourceScript.h>
 
 #include <gtest/gtest.h>
@@ -98,7 +98,8 @@ class Dialogs : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
-        ASSERT_TRUE(ionwright::loadResourceScript(iwtest::writeFile("fields.rc", kScript), &error))
+        ASSERT_TRUE(
+            ionwright::loadResourceScript(iwtest::scratch().write("fields.rc", kScript), &error))
             << error;
     }
     void TearDown() override { ionwright::setModalIdleHook({}); }

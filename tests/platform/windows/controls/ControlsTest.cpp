@@ -1,6 +1,6 @@
 // The standard controls: what they keep, what they tell their parent, and how they take the
 // mouse and the keyboard.
-#include "WindowsTestSupport.h"
+#include "common/WindowsTestSupport.h"
 
 #include <ionwright/platform/windows/framework/Controls.h>
 #include <ionwright/platform/windows/core/Input.h>

@@ -1,12 +1,12 @@
 // Pictures of windows: controls drawn where the template puts them, and repainting only what
 // was invalidated.
-#include "WindowsTestSupport.h"
+#include "common/WindowsTestSupport.h"
 
 #include <ionwright/platform/gdi/ImageDC.h>
-#include <ionwright/platform/windows/framework/Controls.h>
-#include <ionwright/platform/windows/framework/Dialog.h>
 #include <ionwright/platform/windows/core/Pump.h>
 #include <ionwright/platform/windows/display/Render.h>
+#include <ionwright/platform/windows/framework/Controls.h>
+#include <ionwright/platform/windows/framework/Dialog.h>
 #include <ionwright/platform/windows/resources/ResourceScript.h>
 
 #include <gtest/gtest.h>
@@ -30,7 +30,8 @@ class Render : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
-        ASSERT_TRUE(ionwright::loadResourceScript(iwtest::writeFile("picture.rc", kScript), &error))
+        ASSERT_TRUE(
+            ionwright::loadResourceScript(iwtest::scratch().write("picture.rc", kScript), &error))
             << error;
     }
 };
@@ -52,7 +53,7 @@ TEST_F(Render, ControlsAppearWhereTheTemplatePutsThem) {
     CDialog dlg;
     ASSERT_TRUE(dlg.Create(300));
     static_cast<CButton*>(dlg.GetDlgItem(12))->SetCheck(BST_CHECKED);
-    std::string png = (iwtest::tempDir() / "picture.png").string();
+    std::string png = iwtest::scratch().path("picture.png");
     std::string error;
     ASSERT_TRUE(ionwright::renderWindow(dlg, png.c_str(), &error)) << error;
     auto image = ionwright::ImageDC::FromPng(png);
