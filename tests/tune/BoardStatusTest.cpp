@@ -1,4 +1,4 @@
-#include "TraceCapture.h"
+#include "common/TraceCapture.h"
 
 #include <ionwright/tune/BoardStatus.h>
 

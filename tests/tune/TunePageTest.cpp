@@ -1,4 +1,4 @@
-#include "TraceCapture.h"
+#include "common/TraceCapture.h"
 #include "TuneTestSupport.h"
 #include "common/Scratch.h"
 

@@ -1,6 +1,6 @@
 // The window core's trace zone: with it on, window life, messages, paints and focus reach the
 // trace sink, naming the windows; at level 1 sent messages stay out; off, nothing is written.
-#include "tune/TraceCapture.h"
+#include "common/TraceCapture.h"
 
 #include <ionwright/platform/Trace.h>
 #include <ionwright/platform/windows/core/Pump.h>
