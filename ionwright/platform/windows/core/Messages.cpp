@@ -331,6 +331,28 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
     return w->threadId;
 }
 
+namespace {
+// Hands a sent message to the window's thread and wakes it; a null sender does not wait for
+// the answer. Null when that thread's queue is gone.
+std::shared_ptr<SentCall> queueSentCall(ThreadQueue& target, std::shared_ptr<ThreadQueue> sender,
+                                        HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto call = std::make_shared<SentCall>();
+    call->hwnd = hwnd;
+    call->message = message;
+    call->wParam = wParam;
+    call->lParam = lParam;
+    call->sender = std::move(sender);
+    {
+        std::lock_guard lock(target.mutex);
+        if (!target.alive)
+            return nullptr;
+        target.incoming.push_back(call);
+    }
+    target.wake();
+    return call;
+}
+} // namespace
+
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto w = findWindow(hwnd);
     if (!w)
@@ -342,19 +364,9 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                      target == self ? nullptr : "(from another thread)");
     if (target == self)
         return callWindowProc(hwnd, message, wParam, lParam);
-    auto call = std::make_shared<SentCall>();
-    call->hwnd = hwnd;
-    call->message = message;
-    call->wParam = wParam;
-    call->lParam = lParam;
-    call->sender = self;
-    {
-        std::lock_guard lock(target->mutex);
-        if (!target->alive)
-            return 0;
-        target->incoming.push_back(call);
-    }
-    target->wake();
+    auto call = queueSentCall(*target, self, hwnd, message, wParam, lParam);
+    if (!call)
+        return 0;
     // While waiting, answer what others send to this thread: two threads sending to each
     // other both get their answers.
     while (!call->done.load()) {
@@ -389,19 +401,9 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             *result = DWORD_PTR(r);
         return 1;
     }
-    auto call = std::make_shared<SentCall>();
-    call->hwnd = hwnd;
-    call->message = message;
-    call->wParam = wParam;
-    call->lParam = lParam;
-    call->sender = self;
-    {
-        std::lock_guard lock(target->mutex);
-        if (!target->alive)
-            return 0;
-        target->incoming.push_back(call);
-    }
-    target->wake();
+    auto call = queueSentCall(*target, self, hwnd, message, wParam, lParam);
+    if (!call)
+        return 0;
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!call->done.load()) {
         self->drain();
@@ -432,19 +434,8 @@ BOOL SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         callWindowProc(hwnd, message, wParam, lParam);
         return TRUE;
     }
-    auto call = std::make_shared<SentCall>();
-    call->hwnd = hwnd;
-    call->message = message;
-    call->wParam = wParam;
-    call->lParam = lParam;
-    call->noWait = true;
-    {
-        std::lock_guard lock(w->queue->mutex);
-        if (!w->queue->alive)
-            return FALSE;
-        w->queue->incoming.push_back(call);
-    }
-    w->queue->wake();
+    if (!queueSentCall(*w->queue, nullptr, hwnd, message, wParam, lParam))
+        return FALSE;
     return TRUE;
 }
 

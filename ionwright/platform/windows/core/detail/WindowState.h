@@ -99,7 +99,6 @@ struct SentCall {
     LPARAM lParam = 0;
     LRESULT result = 0;
     std::atomic<bool> done{false};
-    bool noWait = false;
     std::shared_ptr<ThreadQueue> sender;
 };
 
