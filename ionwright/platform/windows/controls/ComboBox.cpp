@@ -286,14 +286,6 @@ struct Combo {
         showSelection();
         return i;
     }
-    LRESULT onGetLbText(int i, char* out) const {
-        if (!s.list.valid(i))
-            return CB_ERR;
-        const std::string& t = s.list.items[size_t(i)].text;
-        if (out)
-            std::memcpy(out, t.c_str(), t.size() + 1);
-        return LRESULT(t.size());
-    }
     LRESULT onSelectString(int startAfter, const char* prefix) {
         int i = s.list.findPrefix(startAfter, prefix);
         if (i < 0)
@@ -302,12 +294,6 @@ struct Combo {
         s.hot = i;
         showSelection();
         return i;
-    }
-    LRESULT onSetItemData(int i, LPARAM data) {
-        if (!s.list.valid(i))
-            return CB_ERR;
-        s.list.items[size_t(i)].data = DWORD_PTR(data);
-        return CB_OKAY;
     }
     LRESULT onShowDropDown(bool show) {
         if (show)
@@ -517,10 +503,9 @@ LRESULT comboBoxProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
     case CB_SETCURSEL:
         return c.onSetCurSel(int(wParam));
     case CB_GETLBTEXT:
-        return c.onGetLbText(int(wParam), reinterpret_cast<char*>(lParam));
+        return s.list.copyText(int(wParam), reinterpret_cast<char*>(lParam));
     case CB_GETLBTEXTLEN:
-        return s.list.valid(int(wParam)) ? LRESULT(s.list.items[size_t(wParam)].text.size())
-                                         : CB_ERR;
+        return s.list.textLength(int(wParam));
     case CB_FINDSTRING: {
         int i = s.list.findPrefix(int(wParam), reinterpret_cast<const char*>(lParam));
         return i < 0 ? CB_ERR : i;
@@ -532,9 +517,9 @@ LRESULT comboBoxProc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
     case CB_SELECTSTRING:
         return c.onSelectString(int(wParam), reinterpret_cast<const char*>(lParam));
     case CB_SETITEMDATA:
-        return c.onSetItemData(int(wParam), lParam);
+        return s.list.setData(int(wParam), DWORD_PTR(lParam)) ? CB_OKAY : CB_ERR;
     case CB_GETITEMDATA:
-        return s.list.valid(int(wParam)) ? LRESULT(s.list.items[size_t(wParam)].data) : CB_ERR;
+        return s.list.dataOf(int(wParam));
     case CB_SHOWDROPDOWN:
         return c.onShowDropDown(wParam != 0);
     case CB_GETDROPPEDSTATE:

@@ -97,6 +97,30 @@ int ListItems::findExact(int startAfter, const char* text) const {
     return -1;
 }
 
+LRESULT ListItems::textLength(int index) const {
+    return valid(index) ? LRESULT(items[size_t(index)].text.size()) : -1;
+}
+
+LRESULT ListItems::copyText(int index, char* out) const {
+    if (!valid(index))
+        return -1;
+    const std::string& t = items[size_t(index)].text;
+    if (out)
+        std::memcpy(out, t.c_str(), t.size() + 1);
+    return LRESULT(t.size());
+}
+
+LRESULT ListItems::dataOf(int index) const {
+    return valid(index) ? LRESULT(items[size_t(index)].data) : -1;
+}
+
+bool ListItems::setData(int index, DWORD_PTR data) {
+    if (!valid(index))
+        return false;
+    items[size_t(index)].data = data;
+    return true;
+}
+
 void paintItemList(CDC& dc, RECT r, const ListItems& list, const ItemListLook& look,
                    HBRUSH background) {
     COLORREF text = dc.GetTextColor();

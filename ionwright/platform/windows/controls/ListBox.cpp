@@ -186,26 +186,12 @@ struct ListBox {
         setCur(i, false);
         return s.cur;
     }
-    LRESULT onGetText(int i, char* out) const {
-        if (!s.list.valid(i))
-            return LB_ERR;
-        const std::string& t = s.list.items[size_t(i)].text;
-        if (out)
-            std::memcpy(out, t.c_str(), t.size() + 1);
-        return LRESULT(t.size());
-    }
     LRESULT onSelectString(int startAfter, const char* prefix) {
         int i = s.list.findPrefix(startAfter, prefix);
         if (i < 0)
             return LB_ERR;
         setCur(i, false);
         return i;
-    }
-    LRESULT onSetItemData(int i, LPARAM data) {
-        if (!s.list.valid(i))
-            return LB_ERR;
-        s.list.items[size_t(i)].data = DWORD_PTR(data);
-        return 0;
     }
     LRESULT onSetSel(bool select, int i) {
         if (!multi(w))
@@ -341,10 +327,9 @@ LRESULT dispatch(ListBox& l, UINT m, WPARAM wParam, LPARAM lParam) {
     case LB_SETCURSEL:
         return l.onSetCurSel(int(wParam));
     case LB_GETTEXT:
-        return l.onGetText(int(wParam), reinterpret_cast<char*>(lParam));
+        return s.list.copyText(int(wParam), reinterpret_cast<char*>(lParam));
     case LB_GETTEXTLEN:
-        return s.list.valid(int(wParam)) ? LRESULT(s.list.items[size_t(wParam)].text.size())
-                                         : LB_ERR;
+        return s.list.textLength(int(wParam));
     case LB_FINDSTRING: {
         int i = s.list.findPrefix(int(wParam), reinterpret_cast<const char*>(lParam));
         return i < 0 ? LB_ERR : i;
@@ -356,9 +341,9 @@ LRESULT dispatch(ListBox& l, UINT m, WPARAM wParam, LPARAM lParam) {
     case LB_SELECTSTRING:
         return l.onSelectString(int(wParam), reinterpret_cast<const char*>(lParam));
     case LB_SETITEMDATA:
-        return l.onSetItemData(int(wParam), lParam);
+        return s.list.setData(int(wParam), DWORD_PTR(lParam)) ? 0 : LB_ERR;
     case LB_GETITEMDATA:
-        return s.list.valid(int(wParam)) ? LRESULT(s.list.items[size_t(wParam)].data) : LB_ERR;
+        return s.list.dataOf(int(wParam));
     case LB_GETSEL:
         return s.list.valid(int(wParam)) ? (s.list.items[size_t(wParam)].selected ? 1 : 0) : LB_ERR;
     case LB_SETSEL:

@@ -48,6 +48,11 @@ struct ListItems {
     int findExact(int startAfter, const char* text) const;
     bool valid(int index) const { return index >= 0 && index < int(items.size()); }
     int count() const { return int(items.size()); }
+    // What list and combo boxes answer alike for an item; -1 (their error) for no such item.
+    LRESULT textLength(int index) const;
+    LRESULT copyText(int index, char* out) const; // out gets the text and its 0
+    LRESULT dataOf(int index) const;
+    bool setData(int index, DWORD_PTR data);
 };
 
 // How a list of items is drawn: from `top`, rows of `itemHeight`; `multiSelect` marks the
