@@ -102,8 +102,8 @@ int nextTimerWait(ThreadQueue& q) {
     return next <= now ? 0 : int(std::min<ULONGLONG>(next - now, 60000));
 }
 
-bool takePosted(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
-    std::lock_guard lock(q.mutex);
+// The first posted message that passes the filter; the caller holds the queue's lock.
+bool takePostedLocked(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
         if (filter && it->hwnd != filter)
             continue;
@@ -115,6 +115,11 @@ bool takePosted(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, bool re
         return true;
     }
     return false;
+}
+
+bool takePosted(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
+    std::lock_guard lock(q.mutex);
+    return takePostedLocked(q, out, filter, lo, hi, remove);
 }
 
 bool fetch(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
@@ -144,16 +149,8 @@ bool fetch(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, bool remove)
     }
     {
         std::lock_guard lock(q.mutex);
-        for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-            if (filter && it->hwnd != filter)
-                continue;
-            if (!inFilter(it->message, lo, hi))
-                continue;
-            *out = *it;
-            if (remove)
-                q.posted.erase(it);
+        if (takePostedLocked(q, out, filter, lo, hi, remove))
             return true;
-        }
         if (q.quit && !filter && inFilter(WM_QUIT, lo, hi)) {
             *out = MSG{nullptr,  WM_QUIT, WPARAM(q.quitCode), 0, DWORD(ionwright::windowClockNow()),
                        q.lastPos};
